@@ -84,6 +84,8 @@ class TABSDiskTableData {
     TABSDiskBlobManager* Blobs() { return blobs_.get(); }
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>>& Indexes() { return indexes_; }
     const std::vector<std::int64_t>& LastAutoincValues() const { return lastAutoinc_; }
+    // The current autoincrement value of field `field`; written with MostUpdated.
+    void SetLastAutoincValue(std::size_t field, std::int64_t value) { lastAutoinc_.at(field) = value; }
 
   private:
     template <typename T>
