@@ -83,6 +83,15 @@ class TABSDiskTableData {
     TABSDiskRecordManager& Records() { return *requireLoaded(records_); }
     TABSDiskBlobManager* Blobs() { return blobs_.get(); }
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>>& Indexes() { return indexes_; }
+    // The database file the table lives in.
+    TABSDiskDatabaseData& Database() { return db_; }
+    // Replaces the definition of the loaded table by `definition` and commits
+    // `session` (disk_table_definition.cpp). The record layout must stay the
+    // same (field names may change). Each index keeps the tree whose root page
+    // it names; an index with root kNoPage gets a new tree filled from every
+    // record; trees no index names any more are dropped. Unchanged index
+    // objects stay where they are; on failure nothing changes.
+    void ChangeDefinition(std::int32_t session, TABSTableMetadata definition);
     const std::vector<std::int64_t>& LastAutoincValues() const { return lastAutoinc_; }
     // The current autoincrement value of field `field`; written with MostUpdated.
     void SetLastAutoincValue(std::size_t field, std::int64_t value) { lastAutoinc_.at(field) = value; }
