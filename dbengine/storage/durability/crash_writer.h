@@ -1,0 +1,27 @@
+#pragma once
+// The writing side of a crash trial: the trial table's definition, and a
+// writer that changes the table for ever, one committed operation at a time.
+
+#include <cstdint>
+#include <string>
+
+#include "dbengine/storage/table_metadata.h"
+
+namespace kvarnis::engine::crash {
+
+constexpr const char* kTrialTable = "Journal";
+
+// ID integer, TAG string(24), VALUE double, NOTE memo; indexes on TAG and ID.
+TABSTableMetadata TrialTableDefinition();
+
+// Creates a fresh database at `fileName` holding the empty trial table.
+void CreateTrialDatabase(const std::string& fileName);
+
+// Opens the database and inserts, updates and deletes records of the trial
+// table in a loop, each operation committed on its own (no transaction),
+// writing the number of committed operations (uint32, native order) to
+// `reportFd` after each commit. Returns only when an operation fails; the
+// parent ends it with SIGKILL.
+[[noreturn]] void RunWriter(const std::string& fileName, std::uint64_t seed, int reportFd);
+
+}  // namespace kvarnis::engine::crash
