@@ -424,3 +424,9 @@ void TABSDiskTableData::RenameTable(const std::string& newName) {
 }
 
 }  // namespace kvarnis::engine
+
+// Records() in the header calls requireLoaded out of line; an optimised build
+// inlines every use in this file and emits no instance, so one is made here.
+template kvarnis::engine::TABSDiskRecordManager*
+kvarnis::engine::TABSDiskTableData::requireLoaded(
+    const std::unique_ptr<kvarnis::engine::TABSDiskRecordManager>&) const;
