@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_process.h"
 #include "bench/workload.h"
 
 namespace {
@@ -13,6 +14,11 @@ using kvarnis::bench::Workload;
 constexpr Workload kWorkloads[] = {
     {"xls-read", "read a 65536 x 20 workbook and walk every cell; xlrd on the same file",
      kvarnis::bench::runXlsRead},
+    {"page-io", "write, commit and randomly read 100000 pages; pread/pwrite on the same offsets",
+     kvarnis::bench::runPageIo},
+    {"table-sqlite",
+     "insert, look up, walk, update and delete UCHET1-shaped rows; SQLite on the same rows",
+     kvarnis::bench::runTableSqlite},
 };
 }  // namespace
 
@@ -21,6 +27,16 @@ int main(int argc, char** argv) {
     try {
         if (!args.empty() && args[0] == "--xls-read-child")
             return kvarnis::bench::runXlsReadChild(std::span(args).subspan(1));
+        // --side WORKLOAD ...: one measured side of a storage workload.
+        if (args.size() >= 2 && args[0] == "--side") {
+            const auto rest = std::span(args).subspan(2);
+            if (args[1] == "idle") {
+                kvarnis::bench::PrintPeak();
+                return 0;
+            }
+            if (args[1] == "page-io") return kvarnis::bench::runPageIoSide(rest);
+            if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
+        }
         if (!args.empty()) {
             for (const Workload& w : kWorkloads)
                 if (w.name == args[0]) return w.run(std::span(args).subspan(1), argv[0]);

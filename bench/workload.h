@@ -17,4 +17,11 @@ int runXlsRead(std::span<const std::string_view> args, const char* self);
 // The measured child process of xls-read: reads one file and reports.
 int runXlsReadChild(std::span<const std::string_view> args);
 
+int runPageIo(std::span<const std::string_view> args, const char* self);
+int runTableSqlite(std::span<const std::string_view> args, const char* self);
+// The measured child processes of the storage workloads: one side of one run
+// (see side_process.h for what they print).
+int runPageIoSide(std::span<const std::string_view> args);
+int runTableSqliteSide(std::span<const std::string_view> args);
+
 }  // namespace kvarnis::bench

@@ -1,0 +1,142 @@
+#include "bench/side_process.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace kvarnis::bench {
+
+double SideReport::Seconds(const std::string& name) const {
+    for (const auto& [step, seconds] : steps)
+        if (step == name) return seconds;
+    return -1;
+}
+
+std::string SideReport::Fact(const std::string& name) const {
+    for (const auto& [fact, value] : facts)
+        if (fact == name) return value;
+    return {};
+}
+
+long PeakRssKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void PrintStep(const std::string& name, double seconds) {
+    std::printf("step %s %.6f\n", name.c_str(), seconds);
+    std::fflush(stdout);
+}
+
+void PrintFact(const std::string& name, const std::string& value) {
+    std::printf("fact %s %s\n", name.c_str(), value.c_str());
+    std::fflush(stdout);
+}
+
+void PrintPeak() {
+    std::printf("peak %ld\n", PeakRssKib());
+    std::fflush(stdout);
+}
+
+namespace {
+
+SideReport parseReport(const std::string& output) {
+    SideReport report;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind, name;
+        words >> kind;
+        if (kind == "peak") {
+            words >> report.peakKib;
+        } else if (kind == "step") {
+            double seconds = 0;
+            words >> name >> seconds;
+            report.steps.emplace_back(name, seconds);
+        } else if (kind == "fact") {
+            std::string value;
+            words >> name;
+            std::getline(words >> std::ws, value);
+            report.facts.emplace_back(name, value);
+        }
+    }
+    return report;
+}
+
+// Reads everything from `fd` until the writer closes it.
+std::string readAll(int fd) {
+    std::string out;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SideReport RunSide(const std::vector<std::string>& args) {
+    const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe");
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("cannot fork");
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    const std::string output = readAll(pipeFds[0]);
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string command;
+        for (const std::string& a : args) command += " " + a;
+        throw std::runtime_error("side failed:" + command + "\n" + output);
+    }
+    return parseReport(output);
+}
+
+long IdleChildPeakKib() { return RunSide({"--side", "idle"}).peakKib; }
+
+void PrintSideBySide(const std::string& ourName, const SideReport& ours,
+                     const std::string& refName, const SideReport& ref, long idleKib) {
+    std::printf("  %-22s %12s %12s %14s\n", "step", ourName.c_str(), refName.c_str(),
+                "ratio");
+    for (const auto& [step, seconds] : ours.steps) {
+        const double other = ref.Seconds(step);
+        if (other < 0) continue;
+        std::printf("  %-22s %10.3f s %10.3f s %8.2f x\n", step.c_str(), seconds, other,
+                    other > 0 ? seconds / other : 0.0);
+    }
+    std::printf("  %-22s %9.1f MB %9.1f MB %8.2f x   (idle child %.1f MB)\n", "peak memory",
+                ours.peakKib / 1024.0, ref.peakKib / 1024.0,
+                ref.peakKib > 0 ? static_cast<double>(ours.peakKib) / ref.peakKib : 0.0,
+                idleKib / 1024.0);
+}
+
+}  // namespace kvarnis::bench
