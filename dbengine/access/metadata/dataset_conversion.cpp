@@ -1,0 +1,77 @@
+// Conversions between the component-level definitions and the dataset
+// framework's TFieldDefs / TIndexDefs.
+
+#include "dbengine/access/metadata/adv_defs.h"
+
+namespace kvarnis::engine {
+namespace {
+
+// Only the options the component level keeps.
+dataset::TIndexOptions keptOptions(dataset::TIndexOptions options) {
+    dataset::TIndexOptions kept;
+    for (auto o : {dataset::ixPrimary, dataset::ixUnique, dataset::ixDescending,
+                   dataset::ixCaseInsensitive})
+        if (options.Contains(o)) kept.Include(o);
+    return kept;
+}
+
+}  // namespace
+
+void FieldDefsToAdv(const dataset::TFieldDefs& fieldDefs, TABSAdvFieldDefs& advFields) {
+    TABSAdvFieldDefs converted;
+    for (int i = 0; i < fieldDefs.Count(); ++i) {
+        const dataset::TFieldDef& d = fieldDefs[i];
+        converted.Add(d.Name(), declaredTypeOf(d.DataType()), d.Size(), d.Required());
+    }
+    advFields = std::move(converted);
+}
+
+void AdvToFieldDefs(const TABSAdvFieldDefs& advFields, dataset::TFieldDefs& fieldDefs) {
+    fieldDefs.Clear();
+    for (int i = 0; i < advFields.Count(); ++i) {
+        const TABSAdvFieldDef& a = advFields[i];
+        fieldDefs.Add(a.name, fieldTypeOf(a.dataType), a.size, a.required);
+    }
+}
+
+void IndexDefsToAdv(const dataset::TIndexDefs& indexDefs, TABSAdvIndexDefs& advIndexes) {
+    advIndexes.Clear();
+    for (int i = 0; i < indexDefs.Count(); ++i) {
+        const dataset::TIndexDef& d = indexDefs[i];
+        TABSAdvIndexDef& a = advIndexes.Add(d.Name(), d.Fields(), keptOptions(d.Options()));
+        a.descFields = d.DescFields();
+        a.caseInsFields = d.CaseInsFields();
+    }
+}
+
+void AdvToIndexDefs(const TABSAdvIndexDefs& advIndexes, dataset::TIndexDefs& indexDefs) {
+    indexDefs.Clear();
+    for (int i = 0; i < advIndexes.Count(); ++i) {
+        const TABSAdvIndexDef& a = advIndexes[i];
+        dataset::TIndexDef& d = indexDefs.Add(a.name, a.fields, keptOptions(a.options));
+        d.SetDescFields(a.descFields);
+        d.SetCaseInsFields(a.caseInsFields);
+    }
+}
+
+void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& constraints,
+                       dataset::TFieldDefs& fieldDefs) {
+    fieldDefs.Clear();
+    for (const auto& f : fields.Items()) {
+        bool notNull = false;
+        for (const auto& c : constraints.Items())
+            if (const auto* n = dynamic_cast<const TABSConstraintDefNotNull*>(c.get()))
+                notNull = notNull || SameObjectName(n->fieldName, f->name);
+        fieldDefs.Add(f->name, fieldTypeOf(f->declaredType),
+                      declaredTypeTakesSize(f->declaredType) ? f->size : 0,
+                      notNull && !f->IsAutoinc());
+    }
+}
+
+void EngineToIndexDefs(const TABSIndexDefs& indexes, dataset::TIndexDefs& indexDefs) {
+    TABSAdvIndexDefs advIndexes;
+    for (const auto& ix : indexes.Items()) advIndexes.AddNew() = EngineToAdvIndex(*ix);
+    AdvToIndexDefs(advIndexes, indexDefs);
+}
+
+}  // namespace kvarnis::engine
