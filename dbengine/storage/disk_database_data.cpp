@@ -1,8 +1,11 @@
 #include "dbengine/storage/disk_database_data.h"
 
+#include <exception>
 #include <functional>
+#include <vector>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/disk_table_data.h"
 #include "platform/os/code_page.h"
 
 namespace kvarnis::engine {
@@ -16,6 +19,7 @@ void TABSDiskDatabaseData::closeAll() noexcept {
     }
     holdsAllSlots_ = false;
     sessionSlots_.clear();
+    changes_.clear();
     tableLocks_.clear();
     sessions_.Close();
     tableList_.Close();
@@ -96,6 +100,7 @@ void TABSDiskDatabaseData::DetachSession(std::int32_t session) {
     auto it = sessionSlots_.find(session);
     if (it == sessionSlots_.end()) return;
     const std::int32_t slot = it->second;
+    endSessionChanges(session);
     sessionSlots_.erase(it);
     if (multiUser_) {
         sessions_.Disconnect(slot);
@@ -118,13 +123,89 @@ std::int32_t TABSDiskDatabaseData::SessionSlot(std::int32_t session) const {
 
 void TABSDiskDatabaseData::Commit(std::int32_t session, bool flush) {
     std::lock_guard guard(mutex_);
+    // Every table the session changed is locked for the commit, so that no
+    // other user is changing it while the session's pages are written.
+    std::vector<TABSTableLockHold> commitLocks;
+    const std::int32_t slot = SessionSlot(session);
+    if (const auto it = changes_.find(session); multiUser_ && slot >= 0 && it != changes_.end()) {
+        for (const std::string& name : it->second.tables) {
+            if (!tableList_.Exists(name)) continue;
+            TABSTableLocksFile& locks = TableLocks(name);
+            if (!locks.LockTable(slot, kTableWriteLock, commitLockRetry_.backoffMs,
+                                 commitLockRetry_.attempts))
+                throw EABSException(20233,
+                                    "Cannot commit changes. Locks of modified tables failed");
+            commitLocks.emplace_back(locks, slot, kTableWriteLock);
+        }
+    }
     pages_.Commit(session);
     if (flush) pages_.Flush();
+    for (auto& hold : commitLocks) hold.Release();
+    endSessionChanges(session);
 }
 
 void TABSDiskDatabaseData::Rollback(std::int32_t session) {
     std::lock_guard guard(mutex_);
     pages_.Rollback(session);
+    std::set<std::string> changed;
+    if (const auto it = changes_.find(session); it != changes_.end()) changed = it->second.tables;
+    // Tables take their state from the committed files again while the
+    // session still holds its write locks on them.
+    std::exception_ptr failure;
+    const std::vector<TABSDiskTableData*> tables(openTables_.begin(), openTables_.end());
+    for (TABSDiskTableData* table : tables) {
+        if (!changed.contains(os::ansiUpperCase(table->Name()))) continue;
+        try {
+            table->AfterRollback(session);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    endSessionChanges(session);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TABSDiskDatabaseData::endSessionChanges(std::int32_t session) noexcept {
+    const auto it = changes_.find(session);
+    if (it == changes_.end()) return;
+    const std::int32_t slot = SessionSlot(session);
+    for (const std::string& name : it->second.transactionLocks) {
+        try {
+            if (tableList_.Exists(name)) TableLocks(name).UnlockTable(slot, kTableWriteLock);
+        } catch (...) {
+            // The byte goes with the handle when the database closes.
+        }
+    }
+    changes_.erase(it);
+}
+
+void TABSDiskDatabaseData::RegisterTable(TABSDiskTableData& table) {
+    std::lock_guard guard(mutex_);
+    openTables_.insert(&table);
+}
+
+void TABSDiskDatabaseData::UnregisterTable(TABSDiskTableData& table) {
+    std::lock_guard guard(mutex_);
+    openTables_.erase(&table);
+}
+
+void TABSDiskDatabaseData::NoteTableChanged(std::int32_t session, const std::string& name) {
+    std::lock_guard guard(mutex_);
+    changes_[session].tables.insert(os::ansiUpperCase(name));
+}
+
+bool TABSDiskDatabaseData::HoldsTransactionLock(std::int32_t session,
+                                                const std::string& name) const {
+    std::lock_guard guard(mutex_);
+    const auto it = changes_.find(session);
+    return it != changes_.end() && it->second.transactionLocks.contains(os::ansiUpperCase(name));
+}
+
+void TABSDiskDatabaseData::KeepTransactionLock(std::int32_t session, const std::string& name) {
+    std::lock_guard guard(mutex_);
+    auto& changes = changes_[session];
+    changes.tables.insert(os::ansiUpperCase(name));
+    changes.transactionLocks.insert(os::ansiUpperCase(name));
 }
 
 void TABSDiskDatabaseData::ChangeCatalogue(const std::function<void()>& change) {
@@ -150,7 +231,8 @@ void TABSDiskDatabaseData::ChangeCatalogue(const std::function<void()>& change) 
     UnlockTables();
 }
 
-TableListEntry TABSDiskDatabaseData::CreateTableFiles(const std::string& name) {
+TableListEntry TABSDiskDatabaseData::CreateTableFiles(
+    const std::string& name, const std::function<void(const TableListEntry&)>& contents) {
     TableListEntry entry;
     ChangeCatalogue([&] {
         if (tableList_.Exists(name))
@@ -163,6 +245,7 @@ TableListEntry TABSDiskDatabaseData::CreateTableFiles(const std::string& name) {
         entry.mostUpdatedPage = mostUpdated.Create(kSystemSession);
         TABSTableLocksFile locks(pages_, maxConnections_);
         entry.locksPage = locks.Create();
+        if (contents) contents(entry);
         tableList_.Add(entry);
     });
     return entry;

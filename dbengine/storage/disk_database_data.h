@@ -15,15 +15,19 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "dbengine/storage/active_sessions_file.h"
 #include "dbengine/storage/disk_page_manager.h"
+#include "dbengine/storage/lock_retry.h"
 #include "dbengine/storage/system_directory.h"
 #include "dbengine/storage/table_list_file.h"
 #include "dbengine/storage/table_locks_file.h"
 
 namespace kvarnis::engine {
+
+class TABSDiskTableData;
 
 struct NewDatabaseOptions {
     TABSPassword password;
@@ -58,17 +62,40 @@ class TABSDiskDatabaseData {
     std::size_t SessionCount() const;
     std::int32_t SessionSlot(std::int32_t session) const;
 
+    // In a multi-user database the commit first locks (type 1) every table the
+    // session changed, failing with "Cannot commit changes. Locks of modified
+    // tables failed" when one stays locked, and unlocks them afterwards, with
+    // the write locks the session kept for its transaction.
     void Commit(std::int32_t session, bool flush = false);
+    // Drops the session's pages; every open table object the session changed
+    // then forgets what it took from them, and the session's transaction write
+    // locks are released.
     void Rollback(std::int32_t session);
+
+    // Table objects open on this database, so that a rollback reaches them.
+    void RegisterTable(TABSDiskTableData& table);
+    void UnregisterTable(TABSDiskTableData& table);
+    // `session` changed table `name` since its last commit or rollback.
+    void NoteTableChanged(std::int32_t session, const std::string& name);
+    // The write lock (type 1) that `session` keeps on table `name` until it
+    // commits or rolls back; the database object unlocks it then.
+    bool HoldsTransactionLock(std::int32_t session, const std::string& name) const;
+    void KeepTransactionLock(std::int32_t session, const std::string& name);
+    // How the table locks taken before a commit are retried.
+    void SetCommitLockRetry(TableLockRetry retry) { commitLockRetry_ = retry; }
 
     // The "database tables" lock around table creation, deletion and renaming.
     void LockTables() { pages_.LockDatabaseTables(); }
     void UnlockTables() { pages_.UnlockDatabaseTables(); }
 
     // Catalogue entries with their internal files: metadata (type 8),
-    // MostUpdated (type 9) and locks (type 7), made in the system session and
-    // committed. Table contents are laid on top of these by the table storage.
-    TableListEntry CreateTableFiles(const std::string& name);
+    // MostUpdated (type 9) and locks (type 7), made in the system session.
+    // `contents` (the table storage) lays the rest of the table on top of
+    // them in the same session before the entry is added; everything is
+    // committed at once, and any failure rolls all of it back.
+    TableListEntry CreateTableFiles(
+        const std::string& name,
+        const std::function<void(const TableListEntry&)>& contents = nullptr);
     void DeleteTableFiles(const std::string& name);
     void RenameTable(const std::string& oldName, const std::string& newName);
     // The locks file of a table, opened on first use.
@@ -87,6 +114,18 @@ class TABSDiskDatabaseData {
     // Runs `change` on the freshly loaded table list and commits it with the list.
     void ChangeCatalogue(const std::function<void()>& change);
     void closeAll() noexcept;
+    // Unlocks the transaction write locks of a session and forgets its changes.
+    void endSessionChanges(std::int32_t session) noexcept;
+
+    // Per session: the tables changed since the last commit or rollback and,
+    // of those, the ones whose write lock is kept (names upper-cased).
+    struct SessionChanges {
+        std::set<std::string> tables;
+        std::set<std::string> transactionLocks;
+    };
+    std::map<std::int32_t, SessionChanges> changes_;
+    std::set<TABSDiskTableData*> openTables_;
+    TableLockRetry commitLockRetry_ = kTableWriteLockRetry;
 
     mutable std::recursive_mutex mutex_;
     std::string fileName_;

@@ -389,6 +389,11 @@ void TABSDiskPageManager::RaisePageReadError(PageNo pageNo) {
     file_.RaiseReadError(PagePosition(pageNo), PageSize());
 }
 
+TABSPage* TABSDiskPageManager::GetPage(std::int32_t session, PageNo pageNo, bool revalidate,
+                                       int expectedType) {
+    return TABSPageManager::GetPage(session, pageNo, revalidate || MultiUser(), expectedType);
+}
+
 bool TABSDiskPageManager::ReadStoredVersion(PageNo pageNo, std::int32_t& version) {
     std::uint8_t raw[4];
     if (!file_.ReadBuffer(raw, PagePosition(pageNo) + kPgVersion, 4)) return false;

@@ -41,6 +41,11 @@ class TABSDiskPageManager : public TABSPageManager {
     bool IsOpen() const { return file_.IsOpen(); }
 
     PageNo GetPageCount() override;
+    // In a multi-user database another user may have rewritten any page since
+    // it was cached, so every cached copy is checked against the file's
+    // version word unless the session's table locks vouch for it.
+    TABSPage* GetPage(std::int32_t session, PageNo pageNo, bool revalidate = false,
+                      int expectedType = kAnyPageType) override;
 
     // Disk transfer of one page, with page encryption. ReadPage returns false
     // (and marks the buffer's version as freed) when the page cannot be read.

@@ -65,7 +65,10 @@ void writeMostUpdatedFile(TABSPageManager& pages, PageNo firstPage, std::int32_t
 
 }  // namespace
 
-TABSDiskTableData::~TABSDiskTableData() = default;
+TABSDiskTableData::~TABSDiskTableData() {
+    // Only a loaded table is known to the database object.
+    if (records_) db_.UnregisterTable(*this);
+}
 
 template <typename T>
 T* TABSDiskTableData::requireLoaded(const std::unique_ptr<T>& p) const {
@@ -94,9 +97,11 @@ void TABSDiskTableData::CreateTable(TABSDiskDatabaseData& database, const std::s
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>> indexes;
     for (const auto& ix : definition.indexes) indexes.push_back(makeIndex(pages, ix, fields));
 
-    const TableListEntry entry = database.CreateTableFiles(name);
+    // Catalogue entry, internal files, roots and both files' contents go to
+    // the file in one commit of the system session, so that a failure or a
+    // crash part way leaves no half-made table.
     const std::int32_t s = kSystemSession;
-    try {
+    database.CreateTableFiles(name, [&](const TableListEntry& entry) {
         TABSDiskRecordManager records(pages, entry.tableId);
         records.Init(layout);
         records.CreatePageIndex(s);
@@ -117,15 +122,7 @@ void TABSDiskTableData::CreateTable(TABSDiskDatabaseData& database, const std::s
                                                                               : 0);
         writeMostUpdatedFile(pages, entry.mostUpdatedPage, s, mostUpdated);
         writeMetadataFile(pages, entry.metadataPage, s, definition);
-        database.Commit(s);
-    } catch (...) {
-        database.Rollback(s);
-        try {
-            database.DeleteTableFiles(name);
-        } catch (...) {
-        }
-        throw;
-    }
+    });
 }
 
 void TABSDiskTableData::load(bool repair) {
@@ -155,6 +152,7 @@ void TABSDiskTableData::load(bool repair) {
     records_ = std::move(records);
     blobs_ = std::move(blobs);
     indexes_ = std::move(indexes);
+    db_.RegisterTable(*this);
     try {
         if (!repair) {
             ReadMostUpdated(kSystemSession);
@@ -197,6 +195,7 @@ void TABSDiskTableData::repairRecordPageIndex() {
 }
 
 void TABSDiskTableData::unload() {
+    db_.UnregisterTable(*this);
     indexes_.clear();
     blobs_.reset();
     records_.reset();
@@ -211,7 +210,8 @@ void TABSDiskTableData::OpenTable(int cursor, bool exclusive, bool repair, std::
         const int type = exclusive ? kExclusiveTableLock : 0;
         bool locked = false;
         try {
-            locked = db_.TableLocks(name_).LockTable(slot, type, 100, 50);
+            locked = db_.TableLocks(name_).LockTable(slot, type, kTableOpenLockRetry.backoffMs,
+                                                     kTableOpenLockRetry.attempts);
         } catch (...) {
             CloseTable(cursor);
             throw;
@@ -253,6 +253,33 @@ void TABSDiskTableData::CloseTable(int cursor) {
     }
 }
 
+bool TABSDiskTableData::LockTable(std::int32_t session, int type, TableLockRetry retry) {
+    if (!db_.MultiUser()) return true;
+    return db_.TableLocks(name_).LockTable(db_.SessionSlot(session), type, retry.backoffMs,
+                                           retry.attempts);
+}
+
+void TABSDiskTableData::UnlockTable(std::int32_t session, int type) {
+    if (!db_.MultiUser()) return;
+    db_.TableLocks(name_).UnlockTable(db_.SessionSlot(session), type);
+}
+
+bool TABSDiskTableData::LockRecord(std::int32_t session, const TABSRecordID& id) {
+    if (!db_.MultiUser()) return true;
+    return db_.TableLocks(name_).LockRecord(db_.SessionSlot(session), {id.page, id.slot});
+}
+
+void TABSDiskTableData::UnlockRecord(std::int32_t session) {
+    if (!db_.MultiUser()) return;
+    db_.TableLocks(name_).UnlockRecord(db_.SessionSlot(session));
+}
+
+bool TABSDiskTableData::IsRecordLocked(std::int32_t session, const TABSRecordID& id) {
+    if (!db_.MultiUser()) return false;
+    return db_.TableLocks(name_).IsRecordLockedByOther(db_.SessionSlot(session),
+                                                       {id.page, id.slot});
+}
+
 void TABSDiskTableData::ReadMostUpdated(std::int32_t session) {
     TABSInternalDBTransactedAccessFile file(db_.PageManager(), kPageTableMostUpdated);
     file.Open(entry_.mostUpdatedPage);
@@ -283,17 +310,80 @@ void TABSDiskTableData::finishChange(std::int32_t session, bool inTransaction) {
 }
 
 void TABSDiskTableData::abandonChange(std::int32_t session, bool inTransaction) {
-    // Outside a transaction the session holds only this change: drop it and
-    // take the counters back from the committed MostUpdated file. Inside one,
-    // the transaction's owner decides.
+    // Outside a transaction the session holds only this change: drop it (the
+    // rollback gives the table its committed counters back). Inside one, the
+    // transaction's owner decides.
     if (inTransaction) return;
     db_.Rollback(session);
+}
+
+TABSDiskTableData::ChangeLocks TABSDiskTableData::beginChange(std::int32_t session,
+                                                            bool inTransaction) {
+    requireLoaded(records_);
+    ChangeLocks locks;
+    if (db_.MultiUser()) {
+        const std::int32_t slot = db_.SessionSlot(session);
+        TABSTableLocksFile& file = db_.TableLocks(name_);
+        const auto take = [&](int type, TABSTableLockHold& hold) {
+            if (!file.LockTable(slot, type, writeLockRetry_.backoffMs, writeLockRetry_.attempts))
+                throw EABSException(20214, "Table is locked");
+            hold = TABSTableLockHold(file, slot, type);
+        };
+        const bool kept = inTransaction && db_.HoldsTransactionLock(session, name_);
+        if (!kept) take(kTableWriteLock, locks.write);
+        take(kTableSoleWriterLock, locks.soleWriter);
+        if (inTransaction && !kept) {
+            db_.KeepTransactionLock(session, name_);
+            locks.write.Keep();
+        }
+        catchUp(session);
+    }
+    db_.NoteTableChanged(session, name_);
+    return locks;
+}
+
+void TABSDiskTableData::catchUp(std::int32_t session) {
+    TABSInternalDBTransactedAccessFile file(db_.PageManager(), kPageTableMostUpdated);
+    file.Open(entry_.mostUpdatedPage);
+    const TABSMostUpdated stored = DecodeMostUpdated(file.ReadAll(session));
+    if (stored.changeCounter == records_->ChangeCounter()) return;
+    // Another user changed the table. Autoincrement values this session has
+    // handed out for the coming change stay when they are ahead of the file.
+    std::vector<std::int64_t> autoinc = stored.lastAutoincValues;
+    for (std::size_t i = 0; i < autoinc.size() && i < lastAutoinc_.size(); ++i)
+        autoinc[i] = std::max(autoinc[i], lastAutoinc_[i]);
+    lastAutoinc_ = std::move(autoinc);
+    records_->SetRecordCount(stored.recordCount);
+    records_->SetChangeCounter(stored.changeCounter);
+    reloadRoots(session);
+}
+
+void TABSDiskTableData::reloadRoots(std::int32_t session) {
+    TABSInternalDBTransactedAccessFile file(db_.PageManager(), kPageTableMetaData);
+    file.Open(entry_.metadataPage);
+    const TABSTableMetadata stored = DecodeTableMetadata(file.ReadAll(session));
+    metadata_.recordPageIndexRoot = stored.recordPageIndexRoot;
+    metadata_.blobPageIndexRoot = stored.blobPageIndexRoot;
+    records_->OpenPageIndex(stored.recordPageIndexRoot);
+    if (blobs_) blobs_->Store().OpenPageIndex(stored.blobPageIndexRoot);
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        for (const auto& ix : stored.indexes) {
+            if (ix.name != metadata_.indexes[i].name) continue;
+            metadata_.indexes[i].rootPage = ix.rootPage;
+            indexes_[i]->SetRoot(ix.rootPage);
+        }
+    }
+}
+
+void TABSDiskTableData::AfterRollback(std::int32_t session) {
+    if (!records_) return;
     ReadMostUpdated(session);
+    reloadRoots(session);
 }
 
 bool TABSDiskTableData::InsertRecord(std::int32_t session, std::uint8_t* memoryRecord,
                                      TABSRecordID& id, bool inTransaction) {
-    requireLoaded(records_);
+    const ChangeLocks locks = beginChange(session, inTransaction);
     try {
         if (blobs_) blobs_->WriteBlobs(session, memoryRecord);
         if (!records_->InsertRecord(session, memoryRecord, id)) {
@@ -312,6 +402,7 @@ bool TABSDiskTableData::InsertRecord(std::int32_t session, std::uint8_t* memoryR
 
 bool TABSDiskTableData::UpdateRecord(std::int32_t session, std::uint8_t* memoryRecord,
                                      const TABSRecordID& id, bool inTransaction) {
+    const ChangeLocks locks = beginChange(session, inTransaction);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordRequest request;
     request.id = id;
@@ -342,6 +433,7 @@ bool TABSDiskTableData::UpdateRecord(std::int32_t session, std::uint8_t* memoryR
 
 bool TABSDiskTableData::DeleteRecord(std::int32_t session, const TABSRecordID& id,
                                      bool inTransaction) {
+    const ChangeLocks locks = beginChange(session, inTransaction);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordRequest request;
     request.id = id;
@@ -379,6 +471,7 @@ void TABSDiskTableData::deleteAllBlobs(std::int32_t session) {
 void TABSDiskTableData::EmptyTable(std::int32_t session, int cursor) {
     requireLoaded(records_);
     if (cursors_.size() != 1 || cursors_.front() != cursor) refuseShared(name_);
+    const ChangeLocks locks = beginChange(session, false);
     try {
         deleteAllBlobs(session);
         if (blobs_) blobs_->EmptyAll(session);

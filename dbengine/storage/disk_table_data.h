@@ -25,6 +25,7 @@
 #include "dbengine/storage/disk_blob_manager.h"
 #include "dbengine/storage/disk_database_data.h"
 #include "dbengine/storage/disk_record_manager.h"
+#include "dbengine/storage/lock_retry.h"
 #include "dbengine/storage/table_metadata.h"
 
 namespace kvarnis::engine {
@@ -66,15 +67,46 @@ class TABSDiskTableData {
 
     // Record changes for a memory record; false when the record manager
     // could not make the change (nothing of it stays pending then).
+    // In a multi-user database each change first takes table locks 1 and 4
+    // (failing with "Table is locked" when another user keeps them refused),
+    // catches up with what other users committed, and gives lock 4 back when
+    // done; lock 1 goes at once outside a transaction and with the
+    // transaction's commit or rollback inside one. Autoincrement values the
+    // caller set before the change are kept unless another user's change
+    // moved them further.
     bool InsertRecord(std::int32_t session, std::uint8_t* memoryRecord, TABSRecordID& id,
                       bool inTransaction = false);
     bool UpdateRecord(std::int32_t session, std::uint8_t* memoryRecord, const TABSRecordID& id,
                       bool inTransaction = false);
     bool DeleteRecord(std::int32_t session, const TABSRecordID& id, bool inTransaction = false);
 
+    // Table and record locks of a multi-user database for the connection slot
+    // of `session`; in a single-user database they are granted without doing
+    // anything. Locks are counted per slot and type: a lock already held, or
+    // covered by the slot's exclusive lock, is granted again without touching
+    // the file, and every grant needs its own UnlockTable. False when another
+    // user kept a conflicting lock through every attempt of `retry`.
+    bool LockTable(std::int32_t session, int type, TableLockRetry retry = kTableWriteLockRetry);
+    void UnlockTable(std::int32_t session, int type);
+    // The session's record lock (one record per slot at a time): locks the
+    // slot's record-lock byte and stores the record's id beside it. False when
+    // the byte cannot be taken.
+    bool LockRecord(std::int32_t session, const TABSRecordID& id);
+    void UnlockRecord(std::int32_t session);
+    // Whether a session of another slot holds a record lock on `id`.
+    bool IsRecordLocked(std::int32_t session, const TABSRecordID& id);
+
     void WriteMetadata(std::int32_t session);
     void WriteMostUpdated(std::int32_t session);
+    // Takes autoincrement values, record count and change counter from the
+    // MostUpdated file as `session` sees it.
     void ReadMostUpdated(std::int32_t session);
+    // After `session` rolled back: state that came from its dropped pages
+    // (counters, autoincrement values, root pages) is read again from the
+    // committed files.
+    void AfterRollback(std::int32_t session);
+    // How a record change retries its table locks in a multi-user database.
+    void SetWriteLockRetry(TableLockRetry retry) { writeLockRetry_ = retry; }
 
     const std::string& Name() const { return name_; }
     std::int32_t TableId() const { return tableId_; }
@@ -97,6 +129,19 @@ class TABSDiskTableData {
     void SetLastAutoincValue(std::size_t field, std::int64_t value) { lastAutoinc_.at(field) = value; }
 
   private:
+    // The table locks around one record change (none in a single-user database).
+    struct ChangeLocks {
+        TABSTableLockHold write;
+        TABSTableLockHold soleWriter;
+    };
+    // Locks the table for a record change of `session`, catches up with what
+    // other users committed and notes the change with the database object.
+    ChangeLocks beginChange(std::int32_t session, bool inTransaction);
+    // Adopts MostUpdated when another user changed the table since it was
+    // last read; reloads the root pages then.
+    void catchUp(std::int32_t session);
+    // The root pages named by the stored metadata file.
+    void reloadRoots(std::int32_t session);
     template <typename T>
     T* requireLoaded(const std::unique_ptr<T>& p) const;
     void load(bool repair);
@@ -126,6 +171,7 @@ class TABSDiskTableData {
     };
     std::map<int, CursorLock> cursorLocks_;
     bool exclusive_ = false;
+    TableLockRetry writeLockRetry_ = kTableWriteLockRetry;
 };
 
 }  // namespace kvarnis::engine

@@ -30,4 +30,16 @@ bool RetryLock(TryOnce&& tryOnce) {
     return false;
 }
 
+// Retrying a table lock of a multi-user database: up to `attempts` tries with
+// a random sleep of backoffMs div 2 to backoffMs ms after each refused one.
+struct TableLockRetry {
+    int backoffMs = 40;
+    int attempts = 2250;
+};
+
+// Opening a table (table lock type 0 or 6).
+constexpr TableLockRetry kTableOpenLockRetry{100, 50};
+// A record change (table lock type 1) and the locks taken before a commit.
+constexpr TableLockRetry kTableWriteLockRetry{40, 2250};
+
 }  // namespace kvarnis::engine

@@ -138,4 +138,34 @@ bool TABSTableLocksFile::IsRecordLockedByOther(std::int32_t slot, const LockedRe
     return false;
 }
 
+TABSTableLockHold& TABSTableLockHold::operator=(TABSTableLockHold&& other) noexcept {
+    if (this != &other) {
+        if (file_) {
+            try {
+                Release();
+            } catch (...) {
+            }
+        }
+        file_ = other.file_;
+        slot_ = other.slot_;
+        type_ = other.type_;
+        other.file_ = nullptr;
+    }
+    return *this;
+}
+
+TABSTableLockHold::~TABSTableLockHold() {
+    try {
+        Release();
+    } catch (...) {
+        // An unlock that fails here leaves the byte to the closing handle.
+    }
+}
+
+void TABSTableLockHold::Release() {
+    TABSTableLocksFile* file = file_;
+    file_ = nullptr;
+    if (file) file->UnlockTable(slot_, type_);
+}
+
 }  // namespace kvarnis::engine

@@ -29,6 +29,12 @@
 
 namespace kvarnis::engine {
 
+// Type 1 is held by a session while it changes a table's records (inside a
+// transaction until the transaction ends); type 4, which another slot's type 1
+// or 4 refuses, is taken around each change so that writers of one table
+// follow one another. Type 6 is the exclusive type.
+constexpr int kTableWriteLock = 1;
+constexpr int kTableSoleWriterLock = 4;
 constexpr int kExclusiveTableLock = 6;
 constexpr int kTableLockTypes = 7;
 
@@ -80,6 +86,32 @@ class TABSTableLocksFile {
     std::map<std::pair<std::int32_t, int>, Held> held_;
     // Sessions of one database object may lock from several threads.
     mutable std::recursive_mutex mutex_;
+};
+
+// One table lock of one slot, released when the hold goes out of scope.
+// Keep() hands the lock on to another owner (a transaction), which then
+// unlocks it itself.
+class TABSTableLockHold {
+  public:
+    TABSTableLockHold() = default;
+    // Records a lock the caller has already taken.
+    TABSTableLockHold(TABSTableLocksFile& file, std::int32_t slot, int type)
+        : file_(&file), slot_(slot), type_(type) {}
+    TABSTableLockHold(TABSTableLockHold&& other) noexcept { *this = std::move(other); }
+    TABSTableLockHold& operator=(TABSTableLockHold&& other) noexcept;
+    TABSTableLockHold(const TABSTableLockHold&) = delete;
+    TABSTableLockHold& operator=(const TABSTableLockHold&) = delete;
+    ~TABSTableLockHold();
+
+    bool Holds() const { return file_ != nullptr; }
+    // Unlocks now; raises the unlock errors that the destructor swallows.
+    void Release();
+    void Keep() { file_ = nullptr; }
+
+  private:
+    TABSTableLocksFile* file_ = nullptr;
+    std::int32_t slot_ = -1;
+    int type_ = 0;
 };
 
 }  // namespace kvarnis::engine
