@@ -4,6 +4,7 @@
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/disk_page_manager.h"
+#include "dbengine/storage/table_storage_check.h"
 #include "dbengine/storage/transacted_internal_file.h"
 
 namespace kvarnis::engine {
@@ -14,13 +15,6 @@ namespace {
 
 // The session the check reads catalogue pages in.
 constexpr std::int32_t kCheckSession = 1;
-
-struct PageFacts {
-    bool live = false;  // signature present and not freed
-    int type = 0;
-    PageNo next = kNoPage;
-    bool used = false;  // PFS bit
-};
 
 std::string typeText(int type) {
     return type >= 0 && type <= kLastPageType ? PageTypeName(type) : "type " + std::to_string(type);
@@ -64,6 +58,7 @@ class Checker {
                      getI32(page.data() + kPgVersion) != kFreedPageVersion;
             f.type = getI16(page.data() + kPgType);
             f.next = getI32(page.data() + kPgNext);
+            f.owner = getI32(page.data() + kPgOwner);
         }
         for (PageNo n = 0; n < total_; ++n) facts_[static_cast<std::size_t>(n)].used = pfsBit(n);
     }
@@ -213,6 +208,7 @@ class Checker {
         }
         const PageNo sessions = directory.FindEntry(kDirActiveSessions);
         const PageNo list = directory.FindEntry(kDirTableList);
+        bool tablesRead = false;
         if (sessions == kNoPage)
             problem("The system directory has no active sessions file");
         else
@@ -226,6 +222,7 @@ class Checker {
                 tables.Open(list);
                 tables.Load(kCheckSession);
                 report_.tables = tables.Entries();
+                tablesRead = true;
             } catch (const EABSException& e) {
                 problem(std::string("Cannot read the table list: ") + e.what());
             }
@@ -236,6 +233,9 @@ class Checker {
                             "the MostUpdated file of table " + t.name);
             checkDirect(t.locksPage, kPageTableLocks, "the locks file of table " + t.name, nullptr);
         }
+        TableStorageCheck tableCheck(pages_, kCheckSession, facts_, report_.problems);
+        for (const auto& t : report_.tables) tableCheck.CheckTable(t);
+        if (tablesRead) tableCheck.CheckUnreachedPages();
         // Catalogue pages in use that no chain holds are lost to the database.
         for (PageNo n = 0; n < total_; ++n) {
             const auto& f = facts_[static_cast<std::size_t>(n)];
@@ -267,7 +267,7 @@ class Checker {
     DatabaseFileReport& report_;
     const FreeSpaceGeometry& geometry_;
     std::int32_t total_ = 0;
-    std::vector<PageFacts> facts_;
+    std::vector<CheckedPageFacts> facts_;
     std::map<PageNo, std::vector<std::uint8_t>> pfs_;
     std::set<PageNo> inChains_;
 };

@@ -9,6 +9,8 @@
 //  * every internal file's chain ends, stays inside the file, keeps its type,
 //    never revisits a page and is long enough for its size; catalogue pages in
 //    use belong to some chain;
+//  * every table's record pages, BLOB pages and indexes agree with each other
+//    and with its page indexes and MostUpdated file (table_storage_check.h);
 //  * in an encrypted database every page's checksum matches.
 
 #include <cstdint>
