@@ -1,0 +1,264 @@
+// Record changes by several users of one table: two database objects on one
+// multi-user file stand for two processes (each has its own file handle, so
+// their byte locks meet as two processes' do). Also the single-user side of
+// the same machinery: a rollback reaching the open table, and a table that is
+// made in one commit or not at all.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dbengine/storage/database_file_check.h"
+#include "dbengine/storage/disk_table_data.h"
+#include "dbengine/storage/storage_test_support.h"
+
+namespace kvarnis::engine {
+namespace {
+
+constexpr std::int32_t kSession = 1;
+constexpr TableLockRetry kQuickRetry{2, 5};
+
+// ID autoincrement, NAME char(120) indexed: about 32 records to a page and
+// as many keys to an index leaf, so a few dozen records split both.
+TABSTableMetadata MetersDefinition() {
+    TABSTableMetadata m;
+    TABSStoredField id;
+    id.name = "ID";
+    id.storageType = StorageType::Integer;
+    id.declaredType = DeclaredType::AutoInc;
+    id.defaultValue = TABSVariant(StorageType::Integer);
+    TABSStoredField name;
+    name.name = "NAME";
+    name.storageType = StorageType::AnsiString;
+    name.declaredType = DeclaredType::String;
+    name.size = 120;
+    name.defaultValue = TABSVariant(StorageType::AnsiString);
+    m.fields = {id, name};
+    TABSStoredIndex byName;
+    byName.name = "ByName";
+    byName.columns = {{"NAME", false, false, 0}};
+    m.indexes = {byName};
+    return m;
+}
+
+std::vector<std::uint8_t> MakeRecord(TABSDiskTableData& t, std::int32_t id,
+                                     const std::string& name) {
+    const auto& layout = t.Layout();
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(layout.MemoryRecordSize()), 0);
+    putI32(rec.data() + layout.Field(0).memoryOffset, id);
+    std::copy(name.begin(), name.end(), rec.begin() + layout.Field(1).memoryOffset);
+    return rec;
+}
+
+std::string NameOf(TABSDiskTableData& t, const std::vector<std::uint8_t>& rec) {
+    return reinterpret_cast<const char*>(rec.data() + t.Layout().Field(1).memoryOffset);
+}
+
+// Names in physical order.
+std::vector<std::string> Walk(TABSDiskTableData& t, std::int32_t session = kSession) {
+    std::vector<std::string> out;
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(t.Layout().MemoryRecordSize()));
+    TABSRecordRequest req;
+    req.direction = RecordDirection::Next;
+    req.first = true;
+    req.buffer = rec.data();
+    while (t.Records().GetRecord(session, req) == grFound) {
+        out.push_back(NameOf(t, rec));
+        req.first = false;
+    }
+    return out;
+}
+
+// Names in the order of the ByName index, each read through its record.
+std::vector<std::string> WalkIndex(TABSDiskTableData& t, std::int32_t session = kSession) {
+    std::vector<std::string> out;
+    auto& index = *t.Indexes().at(0);
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(t.Layout().MemoryRecordSize()));
+    TABSKeyPath path;
+    for (bool ok = index.First(session, path); ok; ok = index.Next(session, path)) {
+        TABSRecordRequest req;
+        req.id = index.RecordIdAt(session, path);
+        req.buffer = rec.data();
+        EXPECT_EQ(t.Records().GetRecord(session, req), grFound);
+        out.push_back(NameOf(t, rec));
+    }
+    return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Two users of one multi-user file, each with the table open.
+struct TwoUsers {
+    TempFolder dir;
+    std::string name = dir.File("Shared");
+    std::unique_ptr<TABSDiskDatabaseData> a, b;
+    std::unique_ptr<TABSDiskTableData> ta, tb;
+
+    TwoUsers() {
+        {
+            TABSDiskDatabaseData maker(name);
+            maker.CreateDatabase();
+            TABSDiskTableData::CreateTable(maker, "Meters", MetersDefinition());
+            maker.Close();
+        }
+        a = Open();
+        b = Open();
+        ta = std::make_unique<TABSDiskTableData>(*a, "Meters");
+        tb = std::make_unique<TABSDiskTableData>(*b, "Meters");
+        ta->OpenTable(1, false, false, kSession);
+        tb->OpenTable(1, false, false, kSession);
+    }
+    ~TwoUsers() {
+        ta->CloseTable(1);
+        tb->CloseTable(1);
+    }
+    std::unique_ptr<TABSDiskDatabaseData> Open() {
+        auto db = std::make_unique<TABSDiskDatabaseData>(name);
+        bool readOnly = false;
+        db->Open({}, true, false, readOnly);
+        db->AttachSession(kSession, true);
+        return db;
+    }
+    static TABSRecordID Insert(TABSDiskTableData& t, const std::string& name,
+                               bool inTransaction = false) {
+        auto rec = MakeRecord(t, 0, name);
+        TABSRecordID id;
+        EXPECT_TRUE(t.InsertRecord(kSession, rec.data(), id, inTransaction));
+        return id;
+    }
+};
+
+TEST(MultiUserTable, AlternateWritersSeeEachOthersRecordsAndKeys) {
+    TwoUsers u;
+    std::vector<std::string> names;
+    std::vector<TABSRecordID> ids;
+    // Enough records for several record pages and index leaf splits, each
+    // user building on pages the other has just written.
+    for (int i = 0; i < 80; ++i) {
+        TABSDiskTableData& t = i % 2 ? *u.tb : *u.ta;
+        const std::string name = (i % 2 ? "b" : "a") + std::to_string(1000 - i * 7 % 83);
+        ids.push_back(TwoUsers::Insert(t, name));
+        names.push_back(name);
+    }
+    // Each changes a record of the other.
+    auto renamed = MakeRecord(*u.ta, 0, "a-renamed");
+    ASSERT_TRUE(u.ta->UpdateRecord(kSession, renamed.data(), ids[1]));
+    names[1] = "a-renamed";
+    ASSERT_TRUE(u.tb->DeleteRecord(kSession, ids[0]));
+    names.erase(names.begin());
+
+    for (TABSDiskTableData* t : {u.ta.get(), u.tb.get()}) {
+        t->ReadMostUpdated(kSession);
+        EXPECT_EQ(t->Records().RecordCount(), 79);
+        EXPECT_EQ(t->Records().ChangeCounter(), 82);
+        EXPECT_EQ(Sorted(Walk(*t)), Sorted(names));
+        EXPECT_EQ(WalkIndex(*t), Sorted(names));
+    }
+    EXPECT_GE(u.ta->Records().PageIndex().Root(), 0);
+    // Neither user left pages behind that the file does not account for.
+    u.ta->CloseTable(1);
+    u.tb->CloseTable(1);
+    u.a->Close();
+    u.b->Close();
+    const DatabaseFileReport report = CheckDatabaseFile(u.name, "");
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    u.a = u.Open();
+    u.b = u.Open();
+    u.ta = std::make_unique<TABSDiskTableData>(*u.a, "Meters");
+    u.tb = std::make_unique<TABSDiskTableData>(*u.b, "Meters");
+    u.ta->OpenTable(1, false, false, kSession);
+    u.tb->OpenTable(1, false, false, kSession);
+    EXPECT_EQ(WalkIndex(*u.ta), Sorted(names));
+}
+
+TEST(MultiUserTable, AutoincrementValuesTravelThroughMostUpdated) {
+    TwoUsers u;
+    u.ta->SetLastAutoincValue(0, 41);
+    TwoUsers::Insert(*u.ta, "first");
+    u.tb->ReadMostUpdated(kSession);
+    EXPECT_EQ(u.tb->LastAutoincValues().at(0), 41);
+    // A value handed out before the change survives the catching up inside
+    // it, and one further ahead in the file is not taken back.
+    u.tb->SetLastAutoincValue(0, 42);
+    TwoUsers::Insert(*u.tb, "second");
+    u.ta->SetLastAutoincValue(0, 40);
+    TwoUsers::Insert(*u.ta, "third");
+    EXPECT_EQ(u.ta->LastAutoincValues().at(0), 42);
+    u.tb->ReadMostUpdated(kSession);
+    EXPECT_EQ(u.tb->LastAutoincValues().at(0), 42);
+    EXPECT_EQ(u.tb->Records().RecordCount(), 3);
+}
+
+TEST(MultiUserTable, WriterRefusedWhileAnotherUserHoldsTheTable) {
+    // What user A holds while user B tries to insert, and how A lets go.
+    struct Case {
+        const char* what;
+        std::function<void(TwoUsers&)> hold;
+        std::function<void(TwoUsers&)> release;
+        int recordsAfter;
+    };
+    const Case cases[] = {
+        {"a record change in an open transaction",
+         [](TwoUsers& u) { TwoUsers::Insert(*u.ta, "pending", true); },
+         [](TwoUsers& u) { u.a->Commit(kSession); }, 2},
+        {"the same, rolled back",
+         [](TwoUsers& u) { TwoUsers::Insert(*u.ta, "pending", true); },
+         [](TwoUsers& u) { u.a->Rollback(kSession); }, 1},
+        {"a cursor's post lock (type 4)",
+         [](TwoUsers& u) { ASSERT_TRUE(u.ta->LockTable(kSession, kTableSoleWriterLock)); },
+         [](TwoUsers& u) { u.ta->UnlockTable(kSession, kTableSoleWriterLock); }, 1},
+    };
+    for (const auto& c : cases) {
+        TwoUsers u;
+        u.tb->SetWriteLockRetry(kQuickRetry);
+        c.hold(u);
+        auto rec = MakeRecord(*u.tb, 0, "refused");
+        TABSRecordID id;
+        EXPECT_EQ(NativeErrorOf([&] { u.tb->InsertRecord(kSession, rec.data(), id); }), 20214)
+            << c.what;
+        EXPECT_FALSE(u.b->PageManager().HasPendingPages(kSession)) << c.what;
+        EXPECT_EQ(u.tb->Records().RecordCount(), 0) << c.what;
+        c.release(u);
+        TwoUsers::Insert(*u.tb, "later");
+        EXPECT_EQ(u.tb->Records().RecordCount(), c.recordsAfter) << c.what;
+        EXPECT_EQ(WalkIndex(*u.tb).size(), static_cast<std::size_t>(c.recordsAfter)) << c.what;
+        // B's writes no longer leave a lock behind: A can take the table.
+        EXPECT_TRUE(u.ta->LockTable(kSession, kTableSoleWriterLock, kQuickRetry)) << c.what;
+        u.ta->UnlockTable(kSession, kTableSoleWriterLock);
+    }
+}
+
+TEST(MultiUserTable, CommitLocksEveryChangedTable) {
+    TwoUsers u;
+    u.a->SetCommitLockRetry(kQuickRetry);
+    // A changes the table below the record-change methods (as a layer with
+    // locks of its own would) and notes the change.
+    auto rec = MakeRecord(*u.ta, 0, "one");
+    TABSRecordID id;
+    ASSERT_TRUE(u.ta->Records().InsertRecord(kSession, rec.data(), id));
+    u.ta->WriteMostUpdated(kSession);
+    u.a->NoteTableChanged(kSession, "meters");
+    // B is posting (type 4): A's commit cannot lock the table and writes nothing.
+    ASSERT_TRUE(u.tb->LockTable(kSession, kTableSoleWriterLock, kQuickRetry));
+    const std::int32_t counter = u.a->PageManager().ReadMainHeader().changeCounter;
+    EXPECT_EQ(NativeErrorOf([&] { u.a->Commit(kSession); }), 20233);
+    EXPECT_TRUE(u.a->PageManager().HasPendingPages(kSession));
+    EXPECT_EQ(u.a->PageManager().ReadMainHeader().changeCounter, counter);
+    u.tb->UnlockTable(kSession, kTableSoleWriterLock);
+    u.a->Commit(kSession);
+    u.tb->ReadMostUpdated(kSession);
+    EXPECT_EQ(u.tb->Records().RecordCount(), 1);
+    EXPECT_EQ(Walk(*u.tb), (std::vector<std::string>{"one"}));
+    // The commit gave its lock back: B can post again.
+    EXPECT_TRUE(u.tb->LockTable(kSession, kTableSoleWriterLock, kQuickRetry));
+    u.tb->UnlockTable(kSession, kTableSoleWriterLock);
+}
+
+}  // namespace
+}  // namespace kvarnis::engine
