@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +33,6 @@ namespace kvarnis::bench {
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace kvarnis::engine;
 
 constexpr int kPageSize = 4096;
@@ -42,9 +40,6 @@ constexpr int kPagesPerExtent = 8;
 constexpr std::int32_t kSession = 1;
 constexpr std::uint64_t kSeed = 0x5DEECE66Dull;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The data area of the `index`-th page written: 64-bit words that differ
 // per page and per position, so a page read from the wrong place shows in
@@ -93,7 +88,7 @@ void engineSide(const PageIoRun& run) {
     std::vector<PageNo> numbers;
     numbers.reserve(static_cast<std::size_t>(run.pages));
     TABSDiskPageManager pages;
-    auto start = Clock::now();
+    StepTimer timer;
     pages.CreateDatabase(run.file, {}, kPagesPerExtent, kPageSize);
     if (run.cache > 0) pages.SetCacheCapacity(static_cast<std::size_t>(run.cache));
     for (long i = 0; i < run.pages; ++i) {
@@ -107,11 +102,11 @@ void engineSide(const PageIoRun& run) {
         }
     }
     pages.Close();
-    PrintStep("write+commit", secondsSince(start));
+    timer.Print("write+commit");
     PrintFact("last-page", std::to_string(numbers.back()));
     PrintFact("file-bytes", std::to_string(fs::file_size(run.file)));
 
-    start = Clock::now();
+    timer.Restart();
     bool readOnly = false;
     pages.OpenDatabase(run.file, {}, false, false, readOnly);
     if (run.cache > 0) pages.SetCacheCapacity(static_cast<std::size_t>(run.cache));
@@ -121,7 +116,7 @@ void engineSide(const PageIoRun& run) {
         checksum += sumData(page->data(), pages.DataSize());
         pages.ReleasePage(page);
     }
-    PrintStep("random-read", secondsSince(start));
+    timer.Print("random-read");
     PrintFact("cached-pages", std::to_string(pages.CachedPageCount()));
     pages.Close();
     PrintFact("checksum", std::to_string(checksum));
@@ -142,7 +137,7 @@ void preadSide(const PageIoRun& run) {
         if (!geometry.IsFreeSpacePage(n)) numbers.push_back(n);
 
     std::vector<std::uint8_t> buffer(kPageSize);
-    auto start = Clock::now();
+    StepTimer timer;
     int fd = ::open(run.file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) throw std::runtime_error("cannot create " + run.file);
     const std::vector<std::uint8_t> headerBlocks(kPage0Position, 0);
@@ -158,11 +153,11 @@ void preadSide(const PageIoRun& run) {
         if (run.sync && ((i + 1) % run.batch == 0 || i + 1 == run.pages)) ::fsync(fd);
     }
     ::close(fd);
-    PrintStep("write+commit", secondsSince(start));
+    timer.Print("write+commit");
     PrintFact("last-page", std::to_string(numbers.back()));
     PrintFact("file-bytes", std::to_string(fs::file_size(run.file)));
 
-    start = Clock::now();
+    timer.Restart();
     fd = ::open(run.file.c_str(), O_RDONLY);
     if (fd < 0) throw std::runtime_error("cannot open " + run.file);
     std::uint64_t checksum = 0;
@@ -173,7 +168,7 @@ void preadSide(const PageIoRun& run) {
         checksum += sumData(buffer.data() + layout::kPageHeaderSize, dataSize);
     }
     ::close(fd);
-    PrintStep("random-read", secondsSince(start));
+    timer.Print("random-read");
     PrintFact("checksum", std::to_string(checksum));
 }
 

@@ -12,10 +12,10 @@
 
 namespace kvarnis::bench {
 
-double SideReport::Seconds(const std::string& name) const {
-    for (const auto& [step, seconds] : steps)
-        if (step == name) return seconds;
-    return -1;
+StepTime SideReport::Time(const std::string& name) const {
+    for (const auto& [step, time] : steps)
+        if (step == name) return time;
+    return {-1, -1};
 }
 
 std::string SideReport::Fact(const std::string& name) const {
@@ -30,8 +30,28 @@ long PeakRssKib() {
     return usage.ru_maxrss;
 }
 
-void PrintStep(const std::string& name, double seconds) {
-    std::printf("step %s %.6f\n", name.c_str(), seconds);
+namespace {
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+}  // namespace
+
+void StepTimer::Restart() {
+    wallStart_ = std::chrono::steady_clock::now();
+    cpuStart_ = cpuSeconds();
+}
+
+void StepTimer::Print(const std::string& name) const {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    PrintStep(name, {wall, cpuSeconds() - cpuStart_});
+}
+
+void PrintStep(const std::string& name, const StepTime& time) {
+    std::printf("step %s %.6f %.6f\n", name.c_str(), time.wall, time.cpu);
     std::fflush(stdout);
 }
 
@@ -58,9 +78,9 @@ SideReport parseReport(const std::string& output) {
         if (kind == "peak") {
             words >> report.peakKib;
         } else if (kind == "step") {
-            double seconds = 0;
-            words >> name >> seconds;
-            report.steps.emplace_back(name, seconds);
+            StepTime time;
+            words >> name >> time.wall >> time.cpu;
+            report.steps.emplace_back(name, time);
         } else if (kind == "fact") {
             std::string value;
             words >> name;
@@ -125,17 +145,18 @@ long IdleChildPeakKib() { return RunSide({"--side", "idle"}).peakKib; }
 
 void PrintSideBySide(const std::string& ourName, const SideReport& ours,
                      const std::string& refName, const SideReport& ref, long idleKib) {
-    std::printf("  %-22s %12s %12s %14s\n", "step", ourName.c_str(), refName.c_str(),
-                "ratio");
-    for (const auto& [step, seconds] : ours.steps) {
-        const double other = ref.Seconds(step);
-        if (other < 0) continue;
-        std::printf("  %-22s %10.3f s %10.3f s %8.2f x\n", step.c_str(), seconds, other,
-                    other > 0 ? seconds / other : 0.0);
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("  %-14s %12s %12s %10s %10s\n", "step (wall)", ourName.c_str(), refName.c_str(),
+                "ratio", "cpu ratio");
+    for (const auto& [step, time] : ours.steps) {
+        const StepTime other = ref.Time(step);
+        if (other.wall < 0) continue;
+        std::printf("  %-14s %10.3f s %10.3f s %8.2f x %8.2f x\n", step.c_str(), time.wall,
+                    other.wall, ratio(time.wall, other.wall), ratio(time.cpu, other.cpu));
     }
-    std::printf("  %-22s %9.1f MB %9.1f MB %8.2f x   (idle child %.1f MB)\n", "peak memory",
+    std::printf("  %-14s %9.1f MB %9.1f MB %8.2f x   (an idle child: %.1f MB)\n", "peak memory",
                 ours.peakKib / 1024.0, ref.peakKib / 1024.0,
-                ref.peakKib > 0 ? static_cast<double>(ours.peakKib) / ref.peakKib : 0.0,
+                ratio(static_cast<double>(ours.peakKib), static_cast<double>(ref.peakKib)),
                 idleKib / 1024.0);
 }
 

@@ -2,25 +2,33 @@
 // Each side of a storage benchmark runs in a child process of kvarnis-bench,
 // so that its peak memory is its own. The child prints one line per fact:
 //
-//   step NAME SECONDS     time of one timed step
+//   step NAME WALL CPU    wall-clock and CPU (user + system) seconds of one
+//                         timed step; on a busy machine the CPU time is the
+//                         steadier of the two
 //   fact NAME VALUE       anything else worth printing (checksums, sizes)
 //   peak KIB              peak resident set size, printed last
 //
 // and the parent collects the lines into a SideReport.
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kvarnis::bench {
 
+struct StepTime {
+    double wall = 0;
+    double cpu = 0;
+};
+
 struct SideReport {
-    std::vector<std::pair<std::string, double>> steps;  // in the order printed
+    std::vector<std::pair<std::string, StepTime>> steps;  // in the order printed
     std::vector<std::pair<std::string, std::string>> facts;
     long peakKib = 0;
 
-    // The seconds of step `name`; -1 when the side did not print it.
-    double Seconds(const std::string& name) const;
+    // The times of step `name`; wall -1 when the side did not print it.
+    StepTime Time(const std::string& name) const;
     // The value of fact `name`; "" when the side did not print it.
     std::string Fact(const std::string& name) const;
 };
@@ -28,9 +36,22 @@ struct SideReport {
 // Peak resident set size of this process in KiB.
 long PeakRssKib();
 
+// Times one step from its construction (or the last Restart) to Print.
+class StepTimer {
+  public:
+    StepTimer() { Restart(); }
+    void Restart();
+    // Prints the step line with the time since the start.
+    void Print(const std::string& name) const;
+
+  private:
+    std::chrono::steady_clock::time_point wallStart_;
+    double cpuStart_ = 0;
+};
+
 // Lines a child prints for its parent (flushed at once, so that a child that
 // dies later still leaves what it measured).
-void PrintStep(const std::string& name, double seconds);
+void PrintStep(const std::string& name, const StepTime& time);
 void PrintFact(const std::string& name, const std::string& value);
 void PrintPeak();
 
@@ -43,8 +64,9 @@ SideReport RunSide(const std::vector<std::string>& args);
 // it starts working.
 long IdleChildPeakKib();
 
-// Prints "  NAME: a s  b s  ratio a/b" lines for every step both sides ran,
-// then the peak memory of each side.
+// Prints a line per step that both sides ran: the wall-clock time of each,
+// their ratio (ours / reference) and the ratio of their CPU times; then the
+// peak memory of each side.
 void PrintSideBySide(const std::string& ourName, const SideReport& ours,
                      const std::string& refName, const SideReport& ref, long idleKib);
 

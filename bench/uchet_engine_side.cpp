@@ -2,7 +2,6 @@
 // storage layer, reached as a cursor does (record manager, index B-trees).
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,14 +18,10 @@ namespace kvarnis::bench {
 
 namespace {
 using namespace kvarnis::engine;
-using Clock = std::chrono::steady_clock;
 constexpr std::int32_t kSession = 1;
 constexpr int kCursor = 1;
 const char* const kTableName = "UCHET1";
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::pair<StorageType, DeclaredType> engineType(const UchetColumn& column) {
     switch (column.type) {
@@ -233,36 +228,36 @@ void RunUchetEngineSide(const UchetRun& run) {
     PrintFact("cache-pages", std::to_string(table.CacheCapacity()));
     PrintFact("record-bytes", std::to_string(table.Layout().StoredRecordSize()));
 
-    auto start = Clock::now();
+    StepTimer timer;
     for (long id = 1; id <= run.rows; ++id) {
         maker.Fill(id, 0, row);
         table.Insert(row);
     }
     table.commit();
-    PrintStep("insert", secondsSince(start));
+    timer.Print("insert");
     PrintFact("file-bytes", std::to_string(std::filesystem::file_size(run.file)));
 
-    start = Clock::now();
+    timer.Restart();
     std::int64_t sum = 0;
     for (std::int64_t key : keys) sum += table.LookUp(key);
-    PrintStep("lookup", secondsSince(start));
+    timer.Print("lookup");
     PrintFact("lookup-sum", std::to_string(sum));
 
-    start = Clock::now();
+    timer.Restart();
     std::int64_t walked = 0;
     sum = table.WalkPipeIndex(walked);
-    PrintStep("index-walk", secondsSince(start));
+    timer.Print("index-walk");
     PrintFact("walk-sum", std::to_string(walked) + " rows " + std::to_string(sum));
 
-    start = Clock::now();
+    timer.Restart();
     for (long id = 10; id <= run.rows; id += 10) table.UpdatePipe(id, maker.PipeName(id, 1));
     table.commit();
-    PrintStep("update", secondsSince(start));
+    timer.Print("update");
 
-    start = Clock::now();
+    timer.Restart();
     for (long id = 1; id <= run.rows; ++id) table.Delete(id);
     table.commit();
-    PrintStep("delete", secondsSince(start));
+    timer.Print("delete");
     PrintFact("rows-left", std::to_string(table.RecordCount()));
 }
 

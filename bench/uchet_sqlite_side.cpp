@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,11 +22,7 @@
 namespace kvarnis::bench {
 
 namespace {
-using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -183,7 +178,7 @@ void RunUchetSqliteSide(const UchetRun& run) {
     Statement remove(db, "DELETE FROM UCHET1 WHERE " + key + " = ?");
     Batches batches(db, run.batch);
 
-    auto start = Clock::now();
+    StepTimer timer;
     for (long id = 1; id <= run.rows; ++id) {
         maker.Fill(id, 0, row);
         batches.Before();
@@ -193,11 +188,11 @@ void RunUchetSqliteSide(const UchetRun& run) {
         batches.After();
     }
     batches.Finish();
-    PrintStep("insert", secondsSince(start));
+    timer.Print("insert");
     db.Exec("PRAGMA wal_checkpoint");
     PrintFact("file-bytes", std::to_string(std::filesystem::file_size(run.file)));
 
-    start = Clock::now();
+    timer.Restart();
     std::int64_t sum = 0;
     for (std::int64_t k : keys) {
         sqlite3_bind_int64(*lookup, 1, k);
@@ -205,10 +200,10 @@ void RunUchetSqliteSide(const UchetRun& run) {
         sum += rowChecksum(*lookup);
         lookup.Done();
     }
-    PrintStep("lookup", secondsSince(start));
+    timer.Print("lookup");
     PrintFact("lookup-sum", std::to_string(sum));
 
-    start = Clock::now();
+    timer.Restart();
     std::int64_t walked = 0;
     sum = 0;
     while (walk.Step()) {
@@ -216,10 +211,10 @@ void RunUchetSqliteSide(const UchetRun& run) {
         ++walked;
     }
     walk.Done();
-    PrintStep("index-walk", secondsSince(start));
+    timer.Print("index-walk");
     PrintFact("walk-sum", std::to_string(walked) + " rows " + std::to_string(sum));
 
-    start = Clock::now();
+    timer.Restart();
     for (long id = 10; id <= run.rows; id += 10) {
         const std::string name = maker.PipeName(id, 1);
         batches.Before();
@@ -231,9 +226,9 @@ void RunUchetSqliteSide(const UchetRun& run) {
         batches.After();
     }
     batches.Finish();
-    PrintStep("update", secondsSince(start));
+    timer.Print("update");
 
-    start = Clock::now();
+    timer.Restart();
     for (long id = 1; id <= run.rows; ++id) {
         batches.Before();
         sqlite3_bind_int64(*remove, 1, id);
@@ -243,7 +238,7 @@ void RunUchetSqliteSide(const UchetRun& run) {
         batches.After();
     }
     batches.Finish();
-    PrintStep("delete", secondsSince(start));
+    timer.Print("delete");
     Statement count(db, "SELECT count(*) FROM UCHET1");
     count.Step();
     PrintFact("rows-left", std::to_string(sqlite3_column_int64(*count, 0)));
