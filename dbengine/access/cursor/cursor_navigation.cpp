@@ -1,0 +1,237 @@
+// Navigation, counting, record numbers and bookmarks of a cursor.
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/cursor/open_table_registry.h"
+#include "dbengine/access/cursor/temporary_index.h"
+
+namespace kvarnis::engine {
+
+TABSCursorOrder& TABSLocalCursor::order() {
+    requireOpen();
+    if (temporaryIndex_ && temporaryIndex_->BuiltVersion() != tableVersion()) resetOrder();
+    if (!order_) resetOrder();
+    return *order_;
+}
+
+void TABSLocalCursor::resetOrder() {
+    const std::int32_t session = session_.SessionId();
+    if (temporaryIndex_) {
+        temporaryIndex_->Refresh(*table_, session, tableVersion());
+        order_ = temporaryIndex_->MakeOrder();
+    } else if (indexNo_ >= 0) {
+        order_ = std::make_unique<TABSIndexOrder>(
+            *table_->Indexes()[static_cast<std::size_t>(indexNo_)], table_->Records(), session);
+    } else {
+        order_ = std::make_unique<TABSPhysicalOrder>(table_->Records(), session);
+    }
+    bitmapValid_ = false;
+}
+
+bool TABSLocalCursor::readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into) {
+    if (id.page <= 0) return false;
+    if (&into == &scratch_) freeBlobCopies(scratch_.data());
+    into.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+    TABSRecordRequest request;
+    request.id = id;
+    request.buffer = into.data();
+    try {
+        return table_->Records().GetRecord(session_.SessionId(), request) == grFound;
+    } catch (const EABSException&) {
+        // A page that is no longer the table's (the record went with it).
+        return false;
+    }
+}
+
+void TABSLocalCursor::setPosition(const TABSRecordID& id, const std::uint8_t* record) {
+    currentId_ = id;
+    currentKey_ = order().KeyOf(record);
+    bof_ = eof_ = false;
+}
+
+void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const {
+    if (!buffer) return;
+    std::memcpy(buffer, scratch_.data(), scratch_.size());
+    currentId_.Store(buffer + RecordIdOffset());
+    buffer[BookmarkFlagOffset()] = static_cast<std::uint8_t>(flag);
+}
+
+bool TABSLocalCursor::stepVisible(bool forward) {
+    TABSCursorOrder& ord = order();
+    const bool test = HasVisibilityTest();
+    // On an index, a range bounds the walk: it starts at the range's edge
+    // and stops at the first record past the other one.
+    auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&ord);
+    const TABSRecordKeyRef* keyRef = ord.KeyRef();
+    TABSRecordID id;
+    bool ok;
+    if (forward && bof_) {
+        ok = indexOrder && rangeStart_
+                 ? indexOrder->Seek(rangeStartKey_.data(),
+                                    {static_cast<int>(rangeStart_->values.size()), -1}, false, id)
+                 : ord.First(id);
+    } else if (!forward && eof_) {
+        ok = indexOrder && rangeEnd_
+                 ? indexOrder->Seek(rangeEndKey_.data(),
+                                    {static_cast<int>(rangeEnd_->values.size()), -1}, true, id)
+                 : ord.Last(id);
+    } else {
+        ok = forward ? ord.Next(currentPosition(), id) : ord.Prior(currentPosition(), id);
+    }
+    std::vector<std::uint8_t> record;
+    while (ok) {
+        if (!readRecord(id, record)) return false;
+        TABSCursorPosition at{id, ord.KeyOf(record.data())};
+        if (!test || isVisible(id, record.data())) {
+            freeBlobCopies(scratch_.data());
+            scratch_ = std::move(record);
+            currentId_ = id;
+            currentKey_ = std::move(at.key);
+            bof_ = eof_ = false;
+            return true;
+        }
+        if (keyRef) {
+            const TABSKeyLimits startLimits{rangeStart_ ? static_cast<int>(rangeStart_->values.size()) : 0, -1};
+            const TABSKeyLimits endLimits{rangeEnd_ ? static_cast<int>(rangeEnd_->values.size()) : 0, -1};
+            if (forward && rangeEnd_ && keyRef->CompareKeys(at.key.data(), rangeEndKey_.data(), endLimits) > 0)
+                return false;
+            if (!forward && rangeStart_ &&
+                keyRef->CompareKeys(at.key.data(), rangeStartKey_.data(), startLimits) < 0)
+                return false;
+        }
+        ok = forward ? ord.Next(at, id) : ord.Prior(at, id);
+    }
+    return false;
+}
+
+int TABSLocalCursor::GetRecord(TABSGetMode mode, std::uint8_t* buffer) {
+    requireOpen();
+    sourceRecord_ = nullptr;
+    if (table_->Records().RecordCount() == 0) {
+        bof_ = false;
+        eof_ = true;
+        return cgrEOF;
+    }
+    switch (mode) {
+    case TABSGetMode::Current: {
+        if (bof_) return cgrBOF;
+        if (eof_) return cgrEOF;
+        if (!readRecord(currentId_, scratch_)) return cgrError;
+        if (HasVisibilityTest() && !isVisible(currentId_, scratch_.data())) return cgrError;
+        currentKey_ = order().KeyOf(scratch_.data());
+        copyOut(buffer, TABSBookmarkFlag::Current);
+        return cgrOk;
+    }
+    case TABSGetMode::Next:
+        if (eof_) return cgrEOF;
+        if (stepVisible(true)) {
+            copyOut(buffer, TABSBookmarkFlag::Current);
+            return cgrOk;
+        }
+        bof_ = false;
+        eof_ = true;
+        return cgrEOF;
+    case TABSGetMode::Prior:
+        if (bof_) return cgrBOF;
+        if (stepVisible(false)) {
+            copyOut(buffer, TABSBookmarkFlag::Current);
+            return cgrOk;
+        }
+        bof_ = true;
+        eof_ = false;
+        return cgrBOF;
+    }
+    return cgrError;
+}
+
+void TABSLocalCursor::First() {
+    requireOpen();
+    bof_ = true;
+    eof_ = false;
+}
+
+void TABSLocalCursor::Last() {
+    requireOpen();
+    bof_ = false;
+    eof_ = true;
+}
+
+std::int64_t TABSLocalCursor::RecordCount() {
+    requireOpen();
+    if (!HasVisibilityTest()) return table_->Records().RecordCount();
+    ensureBitmap();
+    return bitmap_.Count();
+}
+
+std::int64_t TABSLocalCursor::GetRecNo() {
+    requireOpen();
+    if (bof_ || eof_ || table_->Records().RecordCount() == 0) return -1;
+    const std::int64_t position = order().PositionOf(currentPosition());
+    if (position <= 0) return -1;
+    if (!HasVisibilityTest()) return position;
+    ensureBitmap();
+    if (!bitmap_.Test(position - 1)) return -1;
+    return bitmap_.Rank(position - 1);
+}
+
+void TABSLocalCursor::SetRecNo(std::int64_t recNo) {
+    const std::int64_t count = RecordCount();
+    if (count <= 0) return;
+    recNo = std::clamp<std::int64_t>(recNo, 1, count);
+    const std::int64_t position = HasVisibilityTest() ? bitmap_.Select(recNo) + 1 : recNo;
+    TABSRecordID id;
+    if (position <= 0 || !order().At(position, id) || !readRecord(id, scratch_)) return;
+    setPosition(id, scratch_.data());
+}
+
+// --- bookmarks --------------------------------------------------------------
+
+void TABSLocalCursor::GetBookmark(std::uint8_t* bookmark) const { currentId_.Store(bookmark); }
+
+void TABSLocalCursor::GotoBookmark(const std::uint8_t* bookmark) {
+    requireOpen();
+    currentId_ = TABSRecordID::Load(bookmark);
+    bof_ = eof_ = false;
+    if (readRecord(currentId_, scratch_)) currentKey_ = order().KeyOf(scratch_.data());
+}
+
+bool TABSLocalCursor::BookmarkValid(const std::uint8_t* bookmark) {
+    requireOpen();
+    if (!bookmark) return false;
+    const TABSRecordID id = TABSRecordID::Load(bookmark);
+    std::vector<std::uint8_t> record;
+    if (!readRecord(id, record)) return false;
+    return !HasVisibilityTest() || isVisible(id, record.data());
+}
+
+int TABSLocalCursor::CompareBookmarks(const std::uint8_t* first, const std::uint8_t* second) {
+    if (!first && !second) return 0;
+    if (!first) return 1;
+    if (!second) return -1;
+    requireOpen();
+    // The numbers of the two records in the current order; the cursor's own
+    // position is put back afterwards.
+    const bool savedBof = bof_, savedEof = eof_;
+    const TABSRecordID savedId = currentId_;
+    const std::vector<std::uint8_t> savedKey = currentKey_;
+    auto numberOf = [&](const std::uint8_t* bookmark) -> std::int64_t {
+        if (!BookmarkValid(bookmark)) return -1;
+        GotoBookmark(bookmark);
+        return GetRecNo();
+    };
+    std::int64_t a = -1, b = -1;
+    try {
+        a = numberOf(first);
+        b = numberOf(second);
+    } catch (...) {
+        bof_ = savedBof, eof_ = savedEof, currentId_ = savedId, currentKey_ = savedKey;
+        throw;
+    }
+    bof_ = savedBof, eof_ = savedEof, currentId_ = savedId, currentKey_ = savedKey;
+    if (!bof_ && !eof_) readRecord(currentId_, scratch_);
+    return a == b ? 0 : (a > b ? 1 : -1);
+}
+
+}  // namespace kvarnis::engine

@@ -1,0 +1,184 @@
+#include "dbengine/access/cursor/cursor_order.h"
+
+#include <algorithm>
+
+#include "dbengine/core/abs_exception.h"
+
+namespace kvarnis::engine {
+
+// --- physical order ---------------------------------------------------------
+
+bool TABSPhysicalOrder::edge(TABSRecordID& id, bool first) {
+    TABSRecordRequest request;
+    request.direction = first ? RecordDirection::Next : RecordDirection::Prior;
+    request.first = first;
+    request.last = !first;
+    if (records_.GetRecord(session_, request) != grFound) return false;
+    id = request.id;
+    return true;
+}
+
+bool TABSPhysicalOrder::step(const TABSRecordID& from, RecordDirection direction,
+                             TABSRecordID& id) {
+    TABSRecordRequest request;
+    request.direction = direction;
+    request.id = from;
+    if (records_.GetRecord(session_, request) != grFound) return false;
+    id = request.id;
+    return true;
+}
+
+bool TABSPhysicalOrder::Next(const TABSCursorPosition& from, TABSRecordID& id) {
+    return step(from.id, RecordDirection::Next, id);
+}
+
+bool TABSPhysicalOrder::Prior(const TABSCursorPosition& from, TABSRecordID& id) {
+    return step(from.id, RecordDirection::Prior, id);
+}
+
+std::int64_t TABSPhysicalOrder::PositionOf(const TABSCursorPosition& at) {
+    TABSRecordRequest request;
+    request.id = at.id;
+    if (records_.GetRecord(session_, request) != grFound) return 0;
+    return records_.RecordIDToRecNo(session_, at.id);
+}
+
+bool TABSPhysicalOrder::At(std::int64_t position, TABSRecordID& id) {
+    if (position < 1 || position > records_.RecordCount()) return false;
+    id = records_.RecNoToRecordID(session_, position);
+    return true;
+}
+
+// --- index order ------------------------------------------------------------
+
+TABSKeyPath TABSIndexOrder::pathTo(const TABSCursorPosition& at) {
+    if (cachedCounter_ == records_.ChangeCounter() && cachedId_ == at.id && !cachedPath_.Empty())
+        return cachedPath_;
+    std::uint8_t rid[kRecordIdSize];
+    at.id.Store(rid);
+    TABSKeyPath path;
+    index_.Tree().Find(session_, {at.key.data(), rid, {}}, smFirst, path, false);
+    // The path remembers the entry it was asked for, found or not: a step from
+    // an entry that has gone then continues from where it would stand.
+    path.entry = at.key;
+    path.entry.insert(path.entry.end(), rid, rid + kRecordIdSize);
+    return path;
+}
+
+bool TABSIndexOrder::take(TABSKeyPath& path, TABSRecordID& id) {
+    id = index_.RecordIdAt(session_, path);
+    cachedPath_ = path;
+    cachedId_ = id;
+    cachedCounter_ = records_.ChangeCounter();
+    return true;
+}
+
+bool TABSIndexOrder::First(TABSRecordID& id) {
+    TABSKeyPath path;
+    return index_.First(session_, path) && take(path, id);
+}
+
+bool TABSIndexOrder::Last(TABSRecordID& id) {
+    TABSKeyPath path;
+    return index_.Last(session_, path) && take(path, id);
+}
+
+bool TABSIndexOrder::stepFrom(const TABSCursorPosition& from, bool forward, TABSRecordID& id) {
+    if (from.key.size() != index_.KeyRef().KeySize()) return false;
+    TABSKeyPath path = pathTo(from);
+    const bool moved = forward ? index_.Next(session_, path) : index_.Prior(session_, path);
+    return moved && take(path, id);
+}
+
+bool TABSIndexOrder::Next(const TABSCursorPosition& from, TABSRecordID& id) {
+    return stepFrom(from, true, id);
+}
+
+bool TABSIndexOrder::Prior(const TABSCursorPosition& from, TABSRecordID& id) {
+    return stepFrom(from, false, id);
+}
+
+std::int64_t TABSIndexOrder::PositionOf(const TABSCursorPosition& at) {
+    if (at.key.size() != index_.KeyRef().KeySize()) return 0;
+    std::uint8_t rid[kRecordIdSize];
+    at.id.Store(rid);
+    TABSKeyPath path;
+    if (index_.Tree().Find(session_, {at.key.data(), rid, {}}, smFirst, path, false) != srFound)
+        return 0;
+    return index_.Tree().PositionOf(session_, path);
+}
+
+bool TABSIndexOrder::At(std::int64_t position, TABSRecordID& id) {
+    TABSKeyPath path;
+    if (position < 1 || !index_.Tree().PathAt(session_, position, path)) return false;
+    return take(path, id);
+}
+
+bool TABSIndexOrder::Seek(const std::uint8_t* key, const TABSKeyLimits& limits, bool last,
+                          TABSRecordID& id) {
+    TABSKeyPath path;
+    const bool found = index_.FindKey(session_, key,
+                                      last ? TABSKeyFind::NearestSmaller : TABSKeyFind::NearestGreater,
+                                      path, limits);
+    return found && take(path, id);
+}
+
+// --- temporary index in memory ---------------------------------------------
+
+namespace {
+
+int compareEntry(const TABSRecordKeyRef& keyRef, const std::vector<std::uint8_t>& keyA,
+                 const TABSRecordID& idA, const std::vector<std::uint8_t>& keyB,
+                 const TABSRecordID& idB) {
+    std::uint8_t ridA[kRecordIdSize], ridB[kRecordIdSize];
+    idA.Store(ridA);
+    idB.Store(ridB);
+    return keyRef.CompareEntries(keyA.data(), ridA, keyB.data(), ridB);
+}
+
+}  // namespace
+
+void TABSSortedOrder::Sort(const TABSRecordKeyRef& keyRef, std::vector<Entry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return compareEntry(keyRef, a.key, a.id, b.key, b.id) < 0;
+    });
+}
+
+std::size_t TABSSortedOrder::lowerBound(const TABSCursorPosition& at) const {
+    const auto it = std::partition_point(entries_->begin(), entries_->end(), [&](const Entry& e) {
+        return compareEntry(*keyRef_, e.key, e.id, at.key, at.id) < 0;
+    });
+    return static_cast<std::size_t>(it - entries_->begin());
+}
+
+bool TABSSortedOrder::Next(const TABSCursorPosition& from, TABSRecordID& id) {
+    if (from.key.size() != keyRef_->KeySize()) return false;
+    std::size_t i = lowerBound(from);
+    if (i < entries_->size() && (*entries_)[i].id == from.id) ++i;
+    if (i >= entries_->size()) return false;
+    id = (*entries_)[i].id;
+    return true;
+}
+
+bool TABSSortedOrder::Prior(const TABSCursorPosition& from, TABSRecordID& id) {
+    if (from.key.size() != keyRef_->KeySize()) return false;
+    const std::size_t i = lowerBound(from);
+    if (i == 0) return false;
+    id = (*entries_)[i - 1].id;
+    return true;
+}
+
+std::int64_t TABSSortedOrder::PositionOf(const TABSCursorPosition& at) {
+    if (at.key.size() != keyRef_->KeySize()) return 0;
+    const std::size_t i = lowerBound(at);
+    if (i < entries_->size() && (*entries_)[i].id == at.id) return static_cast<std::int64_t>(i) + 1;
+    return 0;
+}
+
+bool TABSSortedOrder::At(std::int64_t position, TABSRecordID& id) {
+    if (position < 1 || position > Count()) return false;
+    id = (*entries_)[static_cast<std::size_t>(position - 1)].id;
+    return true;
+}
+
+}  // namespace kvarnis::engine

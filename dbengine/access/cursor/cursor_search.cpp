@@ -1,0 +1,100 @@
+// Locate and key search of a cursor.
+
+#include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/cursor/scan_plan.h"
+#include "dbengine/access/scan_conditions.h"
+
+namespace kvarnis::engine {
+
+bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TABSVariant>& values,
+                             bool partialKey, bool caseInsensitive) {
+    requireOpen();
+    TABSExpression search;
+    search.BuildSearch(*this, fieldNames, values, partialKey, caseInsensitive);
+
+    std::vector<TABSScanCondition> conditions = collectScanConditions(search);
+    for (const TABSExpression* e : {filter_.get(), linked_.get()})
+        if (e) {
+            auto more = collectScanConditions(*e);
+            conditions.insert(conditions.end(), more.begin(), more.end());
+        }
+    const std::int32_t session = session_.SessionId();
+    const TABSScanPlan plan = TABSScanPlan::Choose(*table_, session,
+                                                   session_.Database().PageManager().PageSize(),
+                                                   conditions);
+    TABSCursorOrder& ord = order();
+    // The plan's order is the cursor's own when it walks the active index, or
+    // physical order for a cursor without one: then the first hit wins.
+    // Otherwise every hit is collected and the first in the cursor's order taken.
+    const bool sameOrder = !temporaryIndex_ && plan.IndexNo() == indexNo_;
+    std::vector<std::uint8_t> record;
+    bool found = false;
+    TABSRecordID best;
+    std::int64_t bestPosition = 0;
+    plan.Scan(*table_, session, [&](const TABSRecordID& id) {
+        if (!readRecord(id, record)) return true;
+        const std::uint8_t* saved = sourceRecord_;
+        sourceRecord_ = record.data();
+        bool matches = false;
+        try {
+            matches = search.EvaluateCondition();
+        } catch (...) {
+            sourceRecord_ = saved;
+            throw;
+        }
+        sourceRecord_ = saved;
+        if (!matches || (HasVisibilityTest() && !isVisible(id, record.data()))) return true;
+        if (sameOrder) {
+            best = id;
+            found = true;
+            return false;
+        }
+        const std::int64_t position = ord.PositionOf({id, ord.KeyOf(record.data())});
+        if (!found || position < bestPosition) {
+            best = id;
+            bestPosition = position;
+            found = true;
+        }
+        return true;
+    });
+    // On failure the cursor stays where it was.
+    if (!found || !readRecord(best, scratch_)) return false;
+    setPosition(best, scratch_.data());
+    return true;
+}
+
+bool TABSLocalCursor::KeySearch(const std::vector<TABSVariant>& values, bool nearest) {
+    requireOpen();
+    TABSCursorOrder& ord = order();
+    const std::vector<std::uint8_t> key = keyForValues(values);
+    const TABSRecordKeyRef& keyRef = *ord.KeyRef();
+    const TABSKeyLimits limits{static_cast<int>(values.size()), -1};
+    TABSRecordID id;
+    bool ok;
+    if (auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&ord)) {
+        ok = indexOrder->Seek(key.data(), limits, false, id);
+    } else {
+        ok = ord.First(id);
+        std::vector<std::uint8_t> record;
+        while (ok && readRecord(id, record)) {
+            const auto recordKey = ord.KeyOf(record.data());
+            if (keyRef.CompareKeys(recordKey.data(), key.data(), limits) >= 0) break;
+            ok = ord.Next({id, recordKey}, id);
+        }
+    }
+    std::vector<std::uint8_t> record;
+    while (ok && readRecord(id, record)) {
+        const auto recordKey = ord.KeyOf(record.data());
+        if (!nearest && keyRef.CompareKeys(recordKey.data(), key.data(), limits) != 0) return false;
+        if (!HasVisibilityTest() || isVisible(id, record.data())) {
+            freeBlobCopies(scratch_.data());
+            scratch_ = std::move(record);
+            setPosition(id, scratch_.data());
+            return true;
+        }
+        ok = ord.Next({id, recordKey}, id);
+    }
+    return false;
+}
+
+}  // namespace kvarnis::engine

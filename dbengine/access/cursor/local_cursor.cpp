@@ -1,0 +1,163 @@
+#include "dbengine/access/cursor/local_cursor.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "dbengine/access/cursor/open_table_registry.h"
+#include "dbengine/access/cursor/temporary_index.h"
+#include "dbengine/access/metadata/stored_definitions.h"
+#include "dbengine/core/abs_exception.h"
+
+namespace kvarnis::engine {
+namespace {
+
+int nextCursorId() {
+    static std::atomic<int> next{1};
+    return next++;
+}
+
+}  // namespace
+
+TABSLocalCursor::TABSLocalCursor(TABSLocalSession& session, std::string tableName)
+    : session_(session), cursorId_(nextCursorId()) {
+    tableName_ = std::move(tableName);
+}
+
+TABSLocalCursor::~TABSLocalCursor() {
+    try {
+        CloseTable();
+    } catch (...) {
+    }
+}
+
+TABSDiskTableData& TABSLocalCursor::Table() const {
+    requireOpen();
+    return *table_;
+}
+
+void TABSLocalCursor::requireOpen() const {
+    if (!table_) throw EABSException(10028, "Table not found, table name = %s", {tableName_});
+}
+
+void TABSLocalCursor::OpenTable() {
+    if (table_) return;
+    auto& db = session_.Database();
+    db.TableList().Load(kSystemSession);
+    if (!db.TableList().Exists(tableName_))
+        throw EABSException(cursor_errors::kTableNotFoundOnOpen, "Table not found, table name = %s",
+                            {tableName_});
+    registry_ = OpenTableRegistry::For(db);
+    table_ = &registry_->Open(tableName_, cursorId_, exclusive, session_.SessionId());
+    try {
+        loadDefinitions();
+    } catch (...) {
+        releaseTable();
+        throw;
+    }
+    bof_ = true;
+    eof_ = false;
+    bitmapValid_ = false;
+    sourceRecord_ = nullptr;
+}
+
+void TABSLocalCursor::loadDefinitions() {
+    definition_ = table_->Metadata();
+    layout_ = table_->Layout();
+    FromStoredMetadata(definition_, tableName_, fieldDefs_, indexDefs_, constraintDefs_);
+    scratch_.assign(static_cast<std::size_t>(layout_.MemoryRecordSize()), 0);
+    indexName_.clear();
+    indexObjectId_ = -1;
+    indexNo_ = -1;
+    temporaryIndex_.reset();
+    resetOrder();
+}
+
+void TABSLocalCursor::releaseTable() {
+    order_.reset();
+    temporaryIndex_.reset();
+    filter_.reset();
+    linked_.reset();
+    if (table_) {
+        TABSDiskTableData* table = table_;
+        table_ = nullptr;
+        if (editLocked_) {
+            editLocked_ = false;
+            try {
+                locks().UnlockRecord();
+                if (!inTransaction()) locks().UnlockTable(kLockEditBegun);
+            } catch (...) {
+            }
+        }
+        registry_->Close(*table, cursorId_);
+    }
+}
+
+void TABSLocalCursor::CloseTable() {
+    if (!table_) return;
+    freeBlobCopies(scratch_.data());
+    releaseTable();
+    bof_ = true;
+    eof_ = false;
+}
+
+const TABSStoredField& TABSLocalCursor::FieldDefinition(int fieldNo) const {
+    checkFieldNo(fieldNo);
+    return definition_.fields[static_cast<std::size_t>(fieldNo)];
+}
+
+void TABSLocalCursor::checkFieldNo(int fieldNo) const {
+    if (fieldNo < 0 || fieldNo >= FieldCount())
+        throw EABSException(cursor_errors::kInvalidFieldNumber,
+                            "Invalid field number - FieldNo = %d, FieldCount = %d",
+                            {std::int64_t{fieldNo}, std::int64_t{FieldCount()}});
+}
+
+void TABSLocalCursor::InitRecord(std::uint8_t* buffer) const {
+    std::memset(buffer, 0, static_cast<std::size_t>(RecordBufferSize()));
+    for (int i = 0; i < layout_.FieldCount(); ++i) TABSRecordLayout::SetNull(buffer, i, true);
+}
+
+void TABSLocalCursor::FreeRecordBuffer(std::uint8_t* buffer) { freeBlobCopies(buffer); }
+
+void TABSLocalCursor::freeBlobCopies(std::uint8_t* record) {
+    if (!table_ || !table_->IsLoaded() || !table_->Blobs()) return;
+    for (int i = 0; i < layout_.FieldCount(); ++i)
+        if (IsBlobStorageType(layout_.Field(i).type)) table_->Blobs()->FreeBlobCopy(record, i);
+}
+
+TABSCursorLocks TABSLocalCursor::locks() const {
+    return TABSCursorLocks(session_.Database(), table_->Name(), session_.SessionId());
+}
+
+std::uint64_t TABSLocalCursor::tableVersion() {
+    return (registry_->Generation(*table_) << 32) |
+           static_cast<std::uint32_t>(table_->Records().ChangeCounter());
+}
+
+// --- record source --------------------------------------------------------
+
+int TABSLocalCursor::FieldIndex(std::string_view name) const {
+    return fieldDefs_.IndexOfName(name);
+}
+
+std::string TABSLocalCursor::FieldName(int index) const { return FieldDefinition(index).name; }
+
+StorageType TABSLocalCursor::FieldType(int index) const {
+    return FieldDefinition(index).storageType;
+}
+
+std::int32_t TABSLocalCursor::FieldSize(int index) const { return FieldDefinition(index).size; }
+
+void TABSLocalCursor::ReadField(int index, TABSVariant& out) const {
+    checkFieldNo(index);
+    const auto& slot = layout_.Field(index);
+    const std::uint8_t* record = sourceRecord_ ? sourceRecord_ : scratch_.data();
+    if (TABSRecordLayout::IsNull(record, index) || IsBlobStorageType(slot.type)) {
+        out.Clear(slot.type);
+        return;
+    }
+    out.Clear(slot.type);
+    out.SetData(record + slot.memoryOffset, slot.memorySize, false, slot.type);
+}
+
+}  // namespace kvarnis::engine

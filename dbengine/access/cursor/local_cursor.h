@@ -1,0 +1,235 @@
+#pragma once
+// TABSLocalCursor: a cursor on a table of a database file, over the table
+// data shared through the session's open-table registry.
+//
+// Position: BOF, EOF or a record (its RecordID and its key in the active
+// order). Visibility test, in order: range on the active index, filter
+// expression, linked expression, filter callback, row limit. Counts and
+// record numbers under a test come from a record bitmap over the positions
+// of the active order, rebuilt when the table's change counter moves.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dbengine/access/abs_expression.h"
+#include "dbengine/access/cursor/abs_cursor.h"
+#include "dbengine/access/cursor/abs_session.h"
+#include "dbengine/access/cursor/cursor_locks.h"
+#include "dbengine/access/cursor/cursor_order.h"
+#include "dbengine/access/cursor/record_bitmap.h"
+#include "dbengine/access/metadata/metadata_defs.h"
+#include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/disk_table_data.h"
+
+namespace kvarnis::engine {
+
+class OpenTableRegistry;
+class TABSTemporaryIndex;
+
+// One end of a range: values for the leading key fields of the active index.
+struct TABSRangeBound {
+    std::vector<TABSVariant> values;
+    bool exclusive = false;
+};
+
+class TABSLocalCursor : public TABSCursor {
+  public:
+    TABSLocalCursor(TABSLocalSession& session, std::string tableName);
+    ~TABSLocalCursor() override;
+
+    TABSLocalSession& Session() const { return session_; }
+    TABSDiskTableData& Table() const;
+
+    // --- lifecycle and structure (cursor_table_operations.cpp) ---
+    void OpenTable() override;
+    void CloseTable() override;
+    bool IsOpen() const override { return table_ != nullptr; }
+    void CreateTable(const TABSFieldDefs& fields, const TABSIndexDefs& indexes,
+                     const TABSConstraintDefs& constraints);
+    void DeleteTable() override;
+    void EmptyTable() override;
+    void RenameTable(const std::string& newName) override;
+
+    // --- definitions ---
+    int FieldCount() const override { return static_cast<int>(definition_.fields.size()); }
+    const TABSStoredField& FieldDefinition(int fieldNo) const override;
+    const std::vector<TABSStoredIndex>& IndexDefinitions() const override { return definition_.indexes; }
+    const TABSFieldDefs& FieldDefs() const { return fieldDefs_; }
+    const TABSIndexDefs& IndexDefs() const { return indexDefs_; }
+    const TABSConstraintDefs& ConstraintDefs() const { return constraintDefs_; }
+    std::int32_t RecordSize() const override { return layout_.MemoryRecordSize(); }
+    const TABSRecordLayout& Layout() const { return layout_; }
+    void InitRecord(std::uint8_t* buffer) const override;
+    void FreeRecordBuffer(std::uint8_t* buffer) override;
+
+    // --- field values of a record buffer (cursor_fields.cpp) ---
+    // "Invalid field number - FieldNo = %d, FieldCount = %d" for a bad number.
+    bool IsFieldNull(const std::uint8_t* buffer, int fieldNo) const;
+    TABSVariant GetFieldValue(const std::uint8_t* buffer, int fieldNo) const;
+    void SetFieldValue(std::uint8_t* buffer, int fieldNo, const TABSVariant& value) const;
+    // The dataset framework's field buffers: false (nothing written) for a
+    // null field. See cursor_fields.cpp for the representation of each type.
+    bool GetFieldData(const std::uint8_t* buffer, int fieldNo, void* out) const;
+    // Null `data`, or an empty string, makes the field null.
+    void SetFieldData(std::uint8_t* buffer, int fieldNo, const void* data) const;
+
+    // --- navigation (cursor_navigation.cpp) ---
+    int GetRecord(TABSGetMode mode, std::uint8_t* buffer) override;
+    void First() override;
+    void Last() override;
+    std::int64_t RecordCount() override;
+    std::int64_t GetRecNo() override;
+    void SetRecNo(std::int64_t recNo) override;
+    bool IsBOF() const { return bof_; }
+    bool IsEOF() const { return eof_; }
+
+    // --- bookmarks ---
+    void GetBookmark(std::uint8_t* bookmark) const;
+    void GotoBookmark(const std::uint8_t* bookmark);
+    bool BookmarkValid(const std::uint8_t* bookmark);
+    // Null stands for a missing bookmark.
+    int CompareBookmarks(const std::uint8_t* first, const std::uint8_t* second);
+
+    // --- order, range, filters (cursor_visibility.cpp) ---
+    void SetIndexName(const std::string& name) override;
+    const std::string& IndexName() const { return indexName_; }
+    std::int32_t IndexObjectId() const { return indexObjectId_; }
+    void SortByFields(const std::vector<TABSSortColumn>& columns) override;
+    void SetRange(std::optional<TABSRangeBound> start, std::optional<TABSRangeBound> end);
+    void ClearRange() { SetRange(std::nullopt, std::nullopt); }
+    void SetFilterExpression(const std::string& text, bool caseInsensitive,
+                             bool partialCompare) override;
+    void ClearFilterExpression() override;
+    void SetLinkedExpression(const std::string& text, bool caseInsensitive);
+    void ClearLinkedExpression();
+    void SetFilterCallback(std::function<bool(TABSLocalCursor&)> callback);
+    // A positive limit keeps only that many visible records; 0 or less: none.
+    void SetRowLimit(std::int64_t limit);
+    // Forces the next count or record number to rebuild the bitmap.
+    void InvalidateBitmap() { bitmapValid_ = false; }
+    bool HasVisibilityTest() const;
+
+    // --- searching (cursor_search.cpp) ---
+    bool Locate(const std::string& fieldNames, const std::vector<TABSVariant>& values,
+                bool partialKey, bool caseInsensitive) override;
+    // Positions on the first record of the active index whose leading key
+    // fields equal `values` (with `nearest`, the first not below them).
+    bool KeySearch(const std::vector<TABSVariant>& values, bool nearest) override;
+
+    // --- editing (cursor_editing.cpp) ---
+    void BeginInsert(std::uint8_t* buffer) override;
+    int BeginEdit(std::uint8_t* buffer) override;
+    int Post(std::uint8_t* buffer, bool inserting) override;
+    int Cancel(std::uint8_t* buffer, bool inserting) override;
+    int Delete(std::uint8_t* buffer) override;
+
+    // --- BLOBs (cursor_blobs.cpp) ---
+    std::unique_ptr<TABSStream> OpenBlob(std::uint8_t* buffer, int fieldNo,
+                                         TABSBlobOpenMode mode) override;
+
+    // --- TABSRecordSource: the record being tested or the current buffer ---
+    int FieldIndex(std::string_view name) const override;
+    std::string FieldName(int index) const override;
+    StorageType FieldType(int index) const override;
+    std::int32_t FieldSize(int index) const override;
+    void ReadField(int index, TABSVariant& out) const override;
+    // The record expressions read (the cursor's buffer unless a scan sets another).
+    const std::uint8_t* SourceRecord() const { return sourceRecord_; }
+    void SetSourceRecord(const std::uint8_t* record) { sourceRecord_ = record; }
+
+  private:
+    friend class TABSCursorScan;
+    friend class TABSBlobFieldStream;
+
+    void requireOpen() const;
+    void checkFieldNo(int fieldNo) const;
+    void loadDefinitions();
+    // Lets go of the table data and every state that belongs to an open table.
+    void releaseTable();
+
+    // Orders and positions.
+    TABSCursorOrder& order();
+    void resetOrder();
+    // Reads record `id` into scratch; false when it cannot be read.
+    bool readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into);
+    void setPosition(const TABSRecordID& id, const std::uint8_t* record);
+    TABSCursorPosition currentPosition() const { return {currentId_, currentKey_}; }
+    // Steps from the current position to the next/prior record of the order
+    // that passes the visibility test; reads it into scratch_.
+    bool stepVisible(bool forward);
+    void copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const;
+    std::uint64_t tableVersion();
+
+    // Visibility.
+    bool passesTests(const std::uint8_t* record);
+    bool isVisible(const TABSRecordID& id, const std::uint8_t* record);
+    bool inRange(const std::uint8_t* record) const;
+    void ensureBitmap();
+    std::vector<std::uint8_t> keyForValues(const std::vector<TABSVariant>& values) const;
+
+    // Editing.
+    int finishEdit(std::uint8_t* buffer, bool inserting);
+    void noteWriteError(const EABSException& e);
+    void clearResult() {
+        lastResult_ = erOk;
+        lastMessage_.clear();
+        lastNativeError_ = 0;
+    }
+    bool sameStoredRecord(const std::uint8_t* a, const std::uint8_t* b) const;
+    void freeBlobCopies(std::uint8_t* record);
+    TABSCursorLocks locks() const;
+    bool inTransaction() const { return session_.InTransaction(); }
+
+    TABSLocalSession& session_;
+    std::shared_ptr<OpenTableRegistry> registry_;
+    TABSDiskTableData* table_ = nullptr;
+    int cursorId_;
+
+    // Definitions.
+    TABSTableMetadata definition_;
+    TABSFieldDefs fieldDefs_;
+    TABSIndexDefs indexDefs_;
+    TABSConstraintDefs constraintDefs_;
+    TABSRecordLayout layout_;
+
+    // Active order.
+    std::string indexName_;
+    std::int32_t indexObjectId_ = -1;
+    int indexNo_ = -1;  // in the table's index list; -1 physical or temporary
+    std::shared_ptr<TABSTemporaryIndex> temporaryIndex_;
+    std::unique_ptr<TABSCursorOrder> order_;
+    std::uint64_t orderVersion_ = 0;
+
+    // Position.
+    bool bof_ = true;
+    bool eof_ = false;
+    TABSRecordID currentId_;
+    std::vector<std::uint8_t> currentKey_;
+    std::vector<std::uint8_t> scratch_;  // the last record read
+
+    // Range and filters.
+    std::optional<TABSRangeBound> rangeStart_, rangeEnd_;
+    std::vector<std::uint8_t> rangeStartKey_, rangeEndKey_;
+    std::unique_ptr<TABSExpression> filter_;
+    std::unique_ptr<TABSExpression> linked_;
+    std::function<bool(TABSLocalCursor&)> callback_;
+    std::int64_t rowLimit_ = 0;
+
+    // Record bitmap over the positions of the active order.
+    TABSRecordBitmap bitmap_;
+    bool bitmapValid_ = false;
+    std::uint64_t bitmapVersion_ = 0;
+
+    // Editing.
+    std::vector<std::uint8_t> editOriginal_;  // the record as it was when editing began
+    bool editLocked_ = false;                 // begin edit took the multi-user locks
+    std::vector<std::pair<std::uint8_t*, int>> openBlobFields_;  // fields with an open stream
+
+    const std::uint8_t* sourceRecord_ = nullptr;
+};
+
+}  // namespace kvarnis::engine
