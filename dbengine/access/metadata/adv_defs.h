@@ -39,6 +39,18 @@ struct TABSAdvFieldDef {
 // Owning list; names compare ignoring case.
 class TABSAdvFieldDefs {
   public:
+    TABSAdvFieldDefs() = default;
+    // Copies own copies of the items.
+    TABSAdvFieldDefs(const TABSAdvFieldDefs& other) { *this = other; }
+    TABSAdvFieldDefs& operator=(const TABSAdvFieldDefs& other) {
+        if (this == &other) return *this;
+        items_.clear();
+        for (const auto& item : other.items_) items_.push_back(std::make_unique<TABSAdvFieldDef>(*item));
+        return *this;
+    }
+    TABSAdvFieldDefs(TABSAdvFieldDefs&&) noexcept = default;
+    TABSAdvFieldDefs& operator=(TABSAdvFieldDefs&&) noexcept = default;
+
     int Count() const { return static_cast<int>(items_.size()); }
     TABSAdvFieldDef& operator[](int i) { return *items_.at(static_cast<std::size_t>(i)); }
     const TABSAdvFieldDef& operator[](int i) const {
@@ -73,6 +85,18 @@ struct TABSAdvIndexDef {
 
 class TABSAdvIndexDefs {
   public:
+    TABSAdvIndexDefs() = default;
+    // Copies own copies of the items.
+    TABSAdvIndexDefs(const TABSAdvIndexDefs& other) { *this = other; }
+    TABSAdvIndexDefs& operator=(const TABSAdvIndexDefs& other) {
+        if (this == &other) return *this;
+        items_.clear();
+        for (const auto& item : other.items_) items_.push_back(std::make_unique<TABSAdvIndexDef>(*item));
+        return *this;
+    }
+    TABSAdvIndexDefs(TABSAdvIndexDefs&&) noexcept = default;
+    TABSAdvIndexDefs& operator=(TABSAdvIndexDefs&&) noexcept = default;
+
     int Count() const { return static_cast<int>(items_.size()); }
     TABSAdvIndexDef& operator[](int i) { return *items_.at(static_cast<std::size_t>(i)); }
     const TABSAdvIndexDef& operator[](int i) const {

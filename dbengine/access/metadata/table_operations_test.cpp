@@ -1,0 +1,157 @@
+// Creating tables, adding and deleting indexes and renaming fields, checked
+// through the records and after reopening the file.
+
+#include "dbengine/access/metadata/table_operations.h"
+
+#include <gmock/gmock.h>
+
+#include "dbengine/access/metadata/metadata_test_support.h"
+#include "dbengine/access/metadata/table_test_support.h"
+
+namespace kvarnis::engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TABSAdvFieldDefs DeviceFields() {
+    TABSAdvFieldDefs fields;
+    fields.Add("Code", DeclaredType::String, 10, true);
+    fields.Add("Name", DeclaredType::String, 30);
+    fields.Add("Year", DeclaredType::Integer);
+    return fields;
+}
+
+std::vector<std::string> ConstraintNames(const TABSConstraintDefs& constraints) {
+    std::vector<std::string> out;
+    for (const auto& c : constraints.Items()) out.push_back(c->name);
+    return out;
+}
+
+TEST(CreateTableTest, RefusesNoFieldsAndReplacesATableOfTheSameName) {
+    TestTable t;
+    t.Create(DeviceFields(), {});
+    t.Insert({{"Code", Text("A1")}});
+    t.Close();
+
+    const RaisedError e = ErrorOf([&] {
+        CreateTableInDatabase(t.Database(), kTestSession, "Devices", {}, {}, {});
+    });
+    EXPECT_EQ(e.code, 10131);
+    EXPECT_THAT(e.text, HasSubstr("Error creating table - no fields were specified"));
+
+    TABSAdvFieldDefs other;
+    other.Add("Serial", DeclaredType::Integer);
+    t.Create(other, {});
+    EXPECT_EQ(t.Table().Records().RecordCount(), 0);
+    ASSERT_EQ(t.Fields().Count(), 1);
+    EXPECT_EQ(t.Fields()[0].name, "Serial");
+    EXPECT_GT(t.Fields()[0].objectId, 0);  // drawn from the database's counter
+}
+
+TEST(TransactionRefusalTest, NamesTheOperation) {
+    const RaisedError e = ErrorOf(
+        [] { RefuseInTransaction("AddIndex", transaction_refusal::kAddIndex); });
+    EXPECT_EQ(e.code, 20175);
+    EXPECT_THAT(e.text,
+                HasSubstr("Cannot perform 'AddIndex' operation on a database in transaction"));
+}
+
+TEST(AddIndexTest, BuildsOverExistingRecordsAndEnforcesItsConstraint) {
+    TestTable t;
+    t.Create(DeviceFields(), {});
+    for (const char* name : {"Sapphire", "Metran", "Rosemount"})
+        t.Insert({{"Code", Text(std::string("C-") + name)}, {"Name", Text(name)}});
+
+    TABSIndexDef index;
+    index.name = "ByName";
+    index.unique = true;
+    index.AddColumn("Name");
+    AddIndexToTable(t.Table(), kTestSession, index, t.Constraints());
+    EXPECT_THAT(t.ByIndex("ByName", "Name"), ElementsAre("Metran", "Rosemount", "Sapphire"));
+    EXPECT_THAT(ConstraintNames(t.Constraints()),
+                ElementsAre("$C_NotNull$Devices$Code", "C_Unique$Name"));
+    const RaisedError duplicate =
+        ErrorOf([&] { t.Insert({{"Code", Text("X")}, {"Name", Text("Metran")}}); });
+    EXPECT_EQ(duplicate.code, 30320);
+
+    const RaisedError exists =
+        ErrorOf([&] { AddIndexToTable(t.Table(), kTestSession, index, t.Constraints()); });
+    EXPECT_THAT(exists.text, HasSubstr("Cannot create index 'ByName'. Index already exists"));
+
+    // Index and constraint are in the file; new records keep the index in step.
+    t.Reopen();
+    EXPECT_THAT(ConstraintNames(t.Constraints()),
+                ElementsAre("$C_NotNull$Devices$Code", "C_Unique$Name"));
+    t.Insert({{"Code", Text("C-Yokogawa")}, {"Name", Text("Yokogawa")}});
+    EXPECT_THAT(t.ByIndex("ByName", "Name"),
+                ElementsAre("Metran", "Rosemount", "Sapphire", "Yokogawa"));
+}
+
+TEST(AddIndexTest, DeletingTheIndexDropsItsConstraint) {
+    TABSAdvIndexDefs indexes;
+    indexes.Add("ByName", "Name", {dataset::ixUnique});
+    indexes.Add("ByYear", "Year");
+    TestTable t;
+    t.Create(DeviceFields(), indexes);
+    t.Insert({{"Code", Text("A")}, {"Name", Text("Metran")}, {"Year", Int(2001)}});
+
+    DeleteIndexFromTable(t.Table(), kTestSession, "BYNAME", t.Constraints());
+    EXPECT_THAT(ConstraintNames(t.Constraints()), ElementsAre("$C_NotNull$Devices$Code"));
+    EXPECT_EQ(ErrorOf([&] { t.Insert({{"Code", Text("B")}, {"Name", Text("Metran")}}); }).code, 0);
+    const RaisedError missing = ErrorOf(
+        [&] { DeleteIndexFromTable(t.Table(), kTestSession, "ByName", t.Constraints()); });
+    EXPECT_THAT(missing.text, HasSubstr("Cannot delete index 'ByName'. Index not found"));
+
+    t.Reopen();
+    ASSERT_EQ(t.Table().Indexes().size(), 1u);
+    EXPECT_THAT(t.ByIndex("ByYear", "Year"), ElementsAre("", "2001"));
+    EXPECT_THAT(ConstraintNames(t.Constraints()), ElementsAre("$C_NotNull$Devices$Code"));
+}
+
+TEST(RenameFieldTest, IndexColumnsAndConstraintsFollowTheNewName) {
+    TABSAdvIndexDefs indexes;
+    indexes.Add("PK", "Code;Year", {dataset::ixPrimary});
+    indexes.Add("ByName", "Name");
+    TestTable t;
+    t.Create(DeviceFields(), indexes);
+    t.Insert({{"Code", Text("B")}, {"Year", Int(2001)}});
+    t.Insert({{"Code", Text("A")}, {"Year", Int(2002)}});
+
+    struct Case {
+        const char* from;
+        const char* to;
+        std::int32_t code;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"Serial", "Other", 30343, "Field 'Serial' not found"},
+        {"Code", "NAME", 30344, "Cannot rename field 'Code'. Field 'NAME' already exists"},
+    };
+    for (const Case& c : refused) {
+        const RaisedError e =
+            ErrorOf([&] { RenameFieldInTable(t.Table(), kTestSession, c.from, c.to); });
+        EXPECT_EQ(e.code, c.code);
+        EXPECT_THAT(e.text, HasSubstr(c.text));
+    }
+
+    RenameFieldInTable(t.Table(), kTestSession, "code", "Serial");
+    RenameFieldInTable(t.Table(), kTestSession, "Name", "NAME");  // letter case only
+    t.Reopen();
+    EXPECT_EQ(t.Fields()[0].name, "Serial");
+    EXPECT_EQ(t.Fields()[1].name, "NAME");
+    const auto& pk = t.Table().Metadata().indexes.at(0);
+    EXPECT_EQ(pk.columns.at(0).fieldName, "Serial");
+    EXPECT_EQ(t.Table().Metadata().indexes.at(1).columns.at(0).fieldName, "NAME");
+    const auto& key = dynamic_cast<const TABSConstraintDefPrimary&>(t.Constraints()[1]);
+    EXPECT_THAT(key.columnNames, ElementsAre("Serial", "Year"));
+    const auto& notNull = dynamic_cast<const TABSConstraintDefNotNull&>(t.Constraints()[0]);
+    EXPECT_EQ(notNull.fieldName, "Serial");
+    EXPECT_THAT(t.ByIndex("PK", "Serial"), ElementsAre("A", "B"));
+    // The constraints still guard the renamed field.
+    EXPECT_EQ(ErrorOf([&] { t.Insert({{"Year", Int(2003)}}); }).code, 30026);
+    EXPECT_EQ(ErrorOf([&] { t.Insert({{"Serial", Text("A")}, {"Year", Int(2002)}}); }).code, 30319);
+}
+
+}  // namespace
+}  // namespace kvarnis::engine
