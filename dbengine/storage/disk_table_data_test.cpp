@@ -11,6 +11,7 @@
 #include <map>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/database_file_check.h"
 #include "dbengine/storage/storage_test_support.h"
 #include "dbengine/storage/transacted_internal_file.h"
 #include "dbengine/values/platform_errors.h"
@@ -231,6 +232,27 @@ TEST(DiskTableData, CreationRefusalsLeaveNoTable) {
     EXPECT_EQ(
         NativeErrorOf([&] { TABSDiskTableData::CreateTable(*f.db, "t", PeopleDefinition()); }),
         30395);
+}
+
+TEST(DiskTableData, CreationIsOneCommitOrNothing) {
+    TableFixture f;
+    auto& pages = f.db->PageManager();
+    const std::int32_t counter = pages.ReadMainHeader().changeCounter;
+    TABSDiskTableData::CreateTable(*f.db, "People", PeopleDefinition());
+    EXPECT_EQ(pages.ReadMainHeader().changeCounter, counter + 1);
+    // A name the catalogue cannot hold is refused only when the entry is
+    // added, after every page of the table was laid: none of them stays.
+    const std::string tooLong(256, 'n');
+    EXPECT_EQ(
+        NativeErrorOf([&] { TABSDiskTableData::CreateTable(*f.db, tooLong, PeopleDefinition()); }),
+        30394);
+    EXPECT_EQ(pages.ReadMainHeader().changeCounter, counter + 1);
+    EXPECT_FALSE(pages.HasPendingPages(kSystemSession));
+    f.db->Close();
+    const DatabaseFileReport report = CheckDatabaseFile(f.name, "");
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    ASSERT_EQ(report.tables.size(), 1u);
+    EXPECT_EQ(report.tables[0].name, "People");
 }
 
 TEST(DiskTableData, EmptyRenameAndDeleteFreeEverything) {

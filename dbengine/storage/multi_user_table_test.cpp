@@ -260,5 +260,58 @@ TEST(MultiUserTable, CommitLocksEveryChangedTable) {
     u.tb->UnlockTable(kSession, kTableSoleWriterLock);
 }
 
+TEST(MultiUserTable, RollbackGivesOpenTablesTheirCommittedState) {
+    for (const bool multiUser : {false, true}) {
+        SCOPED_TRACE(multiUser ? "multi-user" : "single-user");
+        TempFolder dir;
+        const std::string file = dir.File("Rolled");
+        {
+            TABSDiskDatabaseData maker(file);
+            maker.CreateDatabase();
+            TABSDiskTableData::CreateTable(maker, "Meters", MetersDefinition());
+            maker.Close();
+        }
+        TABSDiskDatabaseData db(file);
+        bool readOnly = false;
+        db.Open({}, multiUser, false, readOnly);
+        db.AttachSession(kSession, multiUser);
+        TABSDiskTableData t(db, "Meters");
+        t.OpenTable(1, false, false, kSession);
+        const std::vector<std::string> committed = {"c0", "c1", "c2"};
+        for (const auto& name : committed) TwoUsers::Insert(t, name);
+        t.SetLastAutoincValue(0, 3);
+        t.WriteMostUpdated(kSession);
+        db.Commit(kSession);
+        const PageNo committedPage = t.Records().RecNoToRecordID(kSession, 1).page;
+
+        // Enough records in the transaction for new record pages and index
+        // splits, and an autoincrement value handed out.
+        t.SetLastAutoincValue(0, 90);
+        std::vector<PageNo> added;
+        for (int i = 0; i < 70; ++i) {
+            const PageNo page = TwoUsers::Insert(t, "t" + std::to_string(100 + i), true).page;
+            if (page != committedPage) added.push_back(page);
+        }
+        ASSERT_EQ(t.Records().RecordCount(), 73);
+        ASSERT_FALSE(added.empty());
+        db.Rollback(kSession);
+
+        EXPECT_EQ(t.Records().RecordCount(), 3);
+        EXPECT_EQ(t.Records().ChangeCounter(), 3);
+        EXPECT_EQ(t.LastAutoincValues().at(0), 3);
+        EXPECT_EQ(Walk(t), committed);
+        EXPECT_EQ(WalkIndex(t), committed);
+        for (PageNo page : added) EXPECT_FALSE(db.PageManager().FreeSpace().IsPageUsed(page));
+        // The table goes on from the committed state.
+        TwoUsers::Insert(t, "c3");
+        EXPECT_EQ(WalkIndex(t), (std::vector<std::string>{"c0", "c1", "c2", "c3"}));
+        EXPECT_EQ(t.Records().RecordCount(), 4);
+        t.CloseTable(1);
+        db.Close();
+        const DatabaseFileReport report = CheckDatabaseFile(file, "");
+        EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+    }
+}
+
 }  // namespace
 }  // namespace kvarnis::engine
