@@ -65,9 +65,7 @@ void PrintPeak() {
     std::fflush(stdout);
 }
 
-namespace {
-
-SideReport parseReport(const std::string& output) {
+SideReport ParseSideReport(const std::string& output) {
     SideReport report;
     std::istringstream lines(output);
     std::string line;
@@ -90,6 +88,8 @@ SideReport parseReport(const std::string& output) {
     }
     return report;
 }
+
+namespace {
 
 // Reads everything from `fd` until the writer closes it.
 std::string readAll(int fd) {
@@ -138,7 +138,7 @@ SideReport RunSide(const std::vector<std::string>& args) {
         for (const std::string& a : args) command += " " + a;
         throw std::runtime_error("side failed:" + command + "\n" + output);
     }
-    return parseReport(output);
+    return ParseSideReport(output);
 }
 
 long IdleChildPeakKib() { return RunSide({"--side", "idle"}).peakKib; }

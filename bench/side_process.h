@@ -55,6 +55,9 @@ void PrintStep(const std::string& name, const StepTime& time);
 void PrintFact(const std::string& name, const std::string& value);
 void PrintPeak();
 
+// The report in a child's printed lines; lines of other kinds are skipped.
+SideReport ParseSideReport(const std::string& output);
+
 // Runs this executable with `args` (no shell in between), waits for it and
 // parses what it printed. A child that fails raises std::runtime_error with
 // its output.
