@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/core/buffer_compression.h"
@@ -136,42 +137,57 @@ void TABSInternalDBTransactedAccessFile::WriteFile(std::int32_t session, const v
 void TABSInternalDBTransactedAccessFile::ReadFile(std::int32_t session, void* buffer,
                                                   std::int32_t count) {
     requireOpen("ReadFile");
+    const std::vector<std::uint8_t> plain = readPayload(session, count);
+    if (count > 0) std::memcpy(buffer, plain.data(), static_cast<std::size_t>(count));
+}
+
+std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::ReadAll(std::int32_t session) {
+    requireOpen("ReadFile");
+    // The payload is read before anything is sized by the size fields, so a
+    // damaged size cannot ask for more memory than the chain holds.
+    std::vector<std::uint8_t> plain = readPayload(session, -1);
+    plain.resize(static_cast<std::size_t>(GetSize(session).uncompressed));
+    return plain;
+}
+
+std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::readPayload(std::int32_t session,
+                                                                          std::int32_t count) {
     const Size size = GetSize(session);
+    if (count < 0) count = size.uncompressed;
     if (size.uncompressed < count || count < 0 || size.stored < 0)
         throw EABSException(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                             {std::int64_t{size.uncompressed}, std::int64_t{count}});
-    std::vector<std::uint8_t> stored(static_cast<std::size_t>(size.stored));
-    std::int64_t done = 0;
-    for (PageNo n = firstPage_; done < size.stored && n != kNoPage;) {
+    // The stored bytes grow page by page as the chain gives them; a chain
+    // that comes back to a page it passed is damaged and ends the read.
+    std::vector<std::uint8_t> stored;
+    std::set<PageNo> visited;
+    for (PageNo n = firstPage_; std::ssize(stored) < size.stored && n != kNoPage;) {
+        if (!visited.insert(n).second) break;
         PinnedPage page(pages_, session, n, pageType_);
         const std::int64_t offset = n == firstPage_ ? kInternalHeaderSize : 0;
-        const std::int64_t piece = std::min<std::int64_t>(dataSize() - offset, size.stored - done);
-        std::memcpy(stored.data() + done, page->data() + offset, static_cast<std::size_t>(piece));
-        done += piece;
+        const std::int64_t piece =
+            std::min<std::int64_t>(dataSize() - offset, size.stored - std::ssize(stored));
+        stored.insert(stored.end(), page->data() + offset, page->data() + offset + piece);
         n = page->nextPage();
     }
-    if (done < size.stored)
+    if (std::ssize(stored) < size.stored)
         throw EABSException(
             30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
-            {std::int64_t{size.stored}, done, std::int64_t{count}});
-    if (count == 0) return;
+            {std::int64_t{size.stored}, std::ssize(stored), std::int64_t{count}});
+    if (count == 0) return {};
     if (size.algorithm == kCompressNone) {
-        std::memcpy(buffer, stored.data(), static_cast<std::size_t>(count));
-        return;
+        // Plain payloads are the stored bytes themselves.
+        if (size.stored < count)
+            throw EABSException(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
+                                {std::int64_t{size.stored}, std::int64_t{count}});
+        return stored;
     }
     std::vector<std::uint8_t> plain;
     if (!DecompressBuffer(size.algorithm, stored.data(), stored.size(),
                           static_cast<std::size_t>(size.uncompressed), plain) ||
         plain.size() != static_cast<std::size_t>(size.uncompressed))
         throw EABSException(20189, "Table file decompression error. Possible table corruption");
-    std::memcpy(buffer, plain.data(), static_cast<std::size_t>(count));
-}
-
-std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::ReadAll(std::int32_t session) {
-    const Size size = GetSize(session);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(size.uncompressed, 0)));
-    ReadFile(session, out.data(), static_cast<std::int32_t>(out.size()));
-    return out;
+    return plain;
 }
 
 void TABSInternalDBTransactedAccessFile::Delete(std::int32_t session) {

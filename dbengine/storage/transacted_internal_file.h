@@ -61,6 +61,9 @@ class TABSInternalDBTransactedAccessFile {
 
   private:
     void requireOpen(const char* operation) const;
+    // The first `count` bytes of the uncompressed payload (at least; -1 for
+    // all of it), checked against the size fields and the chain.
+    std::vector<std::uint8_t> readPayload(std::int32_t session, std::int32_t count);
     std::int64_t dataSize() const { return pages_.DataSize(); }
 
     TABSPageManager& pages_;
