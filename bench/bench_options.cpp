@@ -13,10 +13,10 @@ BenchOptions::BenchOptions(std::span<const std::string_view> args, std::vector<s
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string name(args[i]);
         if (listed(flags, name)) {
-            values_[name] = "1";
+            values_.insert_or_assign(name, std::string("1"));
         } else if (listed(known, name)) {
             if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
-            values_[name] = std::string(args[++i]);
+            values_.insert_or_assign(name, std::string(args[++i]));
         } else {
             throw std::invalid_argument("unknown option " + name);
         }
