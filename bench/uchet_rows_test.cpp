@@ -36,8 +36,9 @@ TEST(UchetRows, BothEncodingsCarryTheSameRowWithinTheWidths) {
             EXPECT_EQ(a.numbers[static_cast<std::size_t>(UchetKeyColumn())], id);
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 EXPECT_EQ(os::ansiToUtf8(a.texts[c]), u.texts[c]) << id << " " << columns[c].name;
-                if (columns[c].type == schema::FieldType::String)
+                if (columns[c].type == schema::FieldType::String) {
                     EXPECT_LE(static_cast<int>(a.texts[c].size()), columns[c].width);
+                }
             }
             const std::string pipe = u.texts[static_cast<std::size_t>(UchetPipeColumn())];
             EXPECT_EQ(pipe, utf8.PipeName(id, revision));
