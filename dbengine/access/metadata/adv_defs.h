@@ -119,8 +119,8 @@ std::vector<std::string> SplitFieldList(std::string_view list);
 // Component level -> engine. Each required field gets a not-null constraint,
 // each field with a minimum or maximum a check constraint; then each primary
 // or unique index its constraint. A temporary table gets no constraints.
-// `nextObjectId` gives the ObjectIDs of the new indexes and constraints
-// (fields keep theirs). Index errors: "Invalid index name '%s'" (20048),
+// `nextObjectId` (may be empty: ids stay -1) gives the ObjectIDs of new
+// fields, indexes and constraints; fields with an ObjectID keep it. Index errors: "Invalid index name '%s'" (20048),
 // "Cannot find index field '%s'" (20049 empty list, 20050 unknown field).
 void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
                      const TABSAdvFieldDefs& advFields, const TABSAdvIndexDefs& advIndexes,

@@ -88,6 +88,21 @@ void CreateTableInDatabase(TABSDiskDatabaseData& database, [[maybe_unused]] std:
     TABSDiskTableData::CreateTable(database, name, std::move(stored));
 }
 
+void EmptyTableRecords(TABSDiskTableData& table, std::int32_t session, int cursor) {
+    const std::vector<std::int64_t> before = table.LastAutoincValues();
+    const auto& fields = table.Metadata().fields;
+    for (std::size_t i = 0; i < fields.size() && i < before.size(); ++i)
+        table.SetLastAutoincValue(
+            i, isDeclaredAutoInc(fields[i].declaredType) ? fields[i].autoincInitial : 0);
+    try {
+        table.EmptyTable(session, cursor);
+    } catch (...) {
+        // A refused emptying keeps the counters it found.
+        for (std::size_t i = 0; i < before.size(); ++i) table.SetLastAutoincValue(i, before[i]);
+        throw;
+    }
+}
+
 void AddIndexToTable(TABSDiskTableData& table, std::int32_t session, TABSIndexDef index,
                      TABSConstraintDefs& constraints) {
     TableDefinitions d = definitionsOf(table);

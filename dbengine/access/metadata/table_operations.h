@@ -36,6 +36,11 @@ void CreateTableInDatabase(TABSDiskDatabaseData& database, std::int32_t session,
                            const std::string& name, const TABSFieldDefs& fields,
                            const TABSIndexDefs& indexes, const TABSConstraintDefs& constraints);
 
+// Removes every record, BLOB and index entry (the table's EmptyTable, with
+// `cursor` the only one attached) and returns the auto-increment counters
+// to their initial values.
+void EmptyTableRecords(TABSDiskTableData& table, std::int32_t session, int cursor);
+
 // Adds a permanent index, built over all records; a primary or unique index
 // adds its constraint (to the table and to `constraints`, the caller's copy
 // of the table's constraints). "Cannot create index '%s'. Index already

@@ -49,6 +49,30 @@ TEST(CreateTableTest, RefusesNoFieldsAndReplacesATableOfTheSameName) {
     EXPECT_GT(t.Fields()[0].objectId, 0);  // drawn from the database's counter
 }
 
+TEST(EmptyTableTest, RecordsGoAndCountersStartAgain) {
+    TABSAdvFieldDefs fields;
+    fields.Add("Id", DeclaredType::AutoInc).autoincInitial = 10;
+    fields.Add("Name", DeclaredType::String, 10);
+    TABSAdvIndexDefs indexes;
+    indexes.Add("ByName", "Name");
+    TestTable t;
+    t.Create(fields, indexes);
+    for (const char* name : {"a", "b", "c"}) t.Insert({{"Name", Text(name)}});
+
+    EmptyTableRecords(t.Table(), kTestSession, kTestCursor);
+    EXPECT_EQ(t.Table().Records().RecordCount(), 0);
+    EXPECT_TRUE(t.ByIndex("ByName", "Name").empty());
+    t.Reopen();
+    const TABSRecordID rid = t.Insert({{"Name", Text("d")}});
+    EXPECT_EQ(t.Value(t.Read(rid), "Id").AsInteger(), 11);
+
+    // Refused while another cursor has the table: the counter stays.
+    t.Table().OpenTable(kTestCursor + 1, false);
+    EXPECT_NE(ErrorOf([&] { EmptyTableRecords(t.Table(), kTestSession, kTestCursor); }).code, 0);
+    EXPECT_EQ(t.Table().LastAutoincValues().at(0), 11);
+    t.Table().CloseTable(kTestCursor + 1);
+}
+
 TEST(TransactionRefusalTest, NamesTheOperation) {
     const RaisedError e = ErrorOf(
         [] { RefuseInTransaction("AddIndex", transaction_refusal::kAddIndex); });
