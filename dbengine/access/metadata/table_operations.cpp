@@ -2,6 +2,7 @@
 
 #include "dbengine/access/metadata/constraint_names.h"
 #include "dbengine/access/metadata/stored_definitions.h"
+#include "dbengine/storage/table_locks_file.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -103,8 +104,38 @@ void EmptyTableRecords(TABSDiskTableData& table, std::int32_t session, int curso
     }
 }
 
+namespace {
+
+// The session's exclusive lock on a table, given back when the scope ends
+// (nothing to do in a single-user database).
+class ExclusiveTableLock {
+  public:
+    ExclusiveTableLock(TABSDiskTableData& table, std::int32_t session, TableLockRetry retry)
+        : table_(table), session_(session) {
+        if (!table.LockTable(session, kExclusiveTableLock, retry))
+            throw EABSException(
+                20228, "Cannot access table '%s' in exclusive mode. Table is open by another user",
+                {table.Name()});
+    }
+    ~ExclusiveTableLock() {
+        try {
+            table_.UnlockTable(session_, kExclusiveTableLock);
+        } catch (...) {
+        }
+    }
+    ExclusiveTableLock(const ExclusiveTableLock&) = delete;
+    ExclusiveTableLock& operator=(const ExclusiveTableLock&) = delete;
+
+  private:
+    TABSDiskTableData& table_;
+    std::int32_t session_;
+};
+
+}  // namespace
+
 void AddIndexToTable(TABSDiskTableData& table, std::int32_t session, TABSIndexDef index,
-                     TABSConstraintDefs& constraints) {
+                     TABSConstraintDefs& constraints, TableLockRetry retry) {
+    const ExclusiveTableLock lock(table, session, retry);
     TableDefinitions d = definitionsOf(table);
     if (d.indexes.FindByName(index.name))
         throw EABSException(20044, "Cannot create index '%s'. Index already exists", {index.name});

@@ -12,6 +12,7 @@
 #include "dbengine/access/metadata/metadata_defs.h"
 #include "dbengine/storage/disk_database_data.h"
 #include "dbengine/storage/disk_table_data.h"
+#include "dbengine/storage/lock_retry.h"
 
 namespace kvarnis::engine {
 
@@ -43,11 +44,15 @@ void EmptyTableRecords(TABSDiskTableData& table, std::int32_t session, int curso
 
 // Adds a permanent index, built over all records; a primary or unique index
 // adds its constraint (to the table and to `constraints`, the caller's copy
-// of the table's constraints). "Cannot create index '%s'. Index already
-// exists" when the name is taken. Constraint checks are not run: existing
-// duplicates stay, later inserts are refused.
+// of the table's constraints). In a multi-user database the session first
+// locks the table exclusively for the time of the change: "Cannot access
+// table '%s' in exclusive mode. Table is open by another user" (20228) when
+// that fails through every attempt of `retry`. "Cannot create index '%s'.
+// Index already exists" when the name is taken. Constraint checks are not
+// run: existing duplicates stay, later inserts are refused. (The component
+// level makes `index` with AdvToEngineIndex and the codes 20046, 20047.)
 void AddIndexToTable(TABSDiskTableData& table, std::int32_t session, TABSIndexDef index,
-                     TABSConstraintDefs& constraints);
+                     TABSConstraintDefs& constraints, TableLockRetry retry = kTableOpenLockRetry);
 
 // Drops the index and the constraint it enforces; "Cannot delete index '%s'.
 // Index not found" for an unknown name.

@@ -112,6 +112,36 @@ TEST(AddIndexTest, BuildsOverExistingRecordsAndEnforcesItsConstraint) {
                 ElementsAre("Metran", "Rosemount", "Sapphire", "Yokogawa"));
 }
 
+TEST(AddIndexTest, MultiUserNeedsTheTableExclusively) {
+    TestTable t;
+    t.Create(DeviceFields(), {});
+    t.Insert({{"Code", Text("A")}, {"Name", Text("Metran")}});
+    t.Reopen(true);
+    constexpr std::int32_t kOtherSession = 2;
+    constexpr int kOtherCursor = 2;
+    t.Database().AttachSession(kOtherSession, true);
+    t.Table().OpenTable(kOtherCursor, false, false, kOtherSession);
+
+    TABSIndexDef index;
+    index.name = "ByName";
+    index.AddColumn("Name");
+    const TableLockRetry quick{1, 2};
+    const RaisedError e = ErrorOf(
+        [&] { AddIndexToTable(t.Table(), kTestSession, index, t.Constraints(), quick); });
+    EXPECT_EQ(e.code, 20228);
+    EXPECT_THAT(e.text, HasSubstr("Cannot access table 'Devices' in exclusive mode. Table is "
+                                  "open by another user"));
+    EXPECT_TRUE(t.Table().Indexes().empty());
+
+    t.Table().CloseTable(kOtherCursor);
+    AddIndexToTable(t.Table(), kTestSession, index, t.Constraints(), quick);
+    EXPECT_THAT(t.ByIndex("ByName", "Name"), ElementsAre("Metran"));
+    // The exclusive lock went with the change: another user may open the table again.
+    t.Table().OpenTable(kOtherCursor, false, false, kOtherSession);
+    t.Table().CloseTable(kOtherCursor);
+    t.Database().DetachSession(kOtherSession);
+}
+
 TEST(AddIndexTest, DeletingTheIndexDropsItsConstraint) {
     TABSAdvIndexDefs indexes;
     indexes.Add("ByName", "Name", {dataset::ixUnique});

@@ -58,7 +58,7 @@ class TestTable {
     }
     void Open() {
         table_ = std::make_unique<TABSDiskTableData>(*db_, name_);
-        table_->OpenTable(kTestCursor, false);
+        table_->OpenTable(kTestCursor, false, false, kTestSession);
         Reload();
     }
     // The definitions as the table holds them now.
@@ -69,12 +69,14 @@ class TestTable {
         if (table_) table_->CloseTable(kTestCursor);
         table_.reset();
     }
-    void Reopen() {
+    // With `multiUser` the test session takes a connection slot of its own.
+    void Reopen(bool multiUser = false) {
         Close();
         db_->Close();
         db_ = std::make_unique<TABSDiskDatabaseData>(dir_.File("Work"));
         bool readOnly = false;
-        db_->Open({}, false, false, readOnly);
+        db_->Open({}, multiUser, false, readOnly);
+        if (multiUser) db_->AttachSession(kTestSession, true);
         Open();
     }
 
