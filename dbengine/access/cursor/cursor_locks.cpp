@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "dbengine/storage/table_locks_file.h"
-
 namespace kvarnis::engine {
 
 TABSCursorLockPolicy& cursorLockPolicy() {
@@ -13,24 +11,21 @@ TABSCursorLockPolicy& cursorLockPolicy() {
 }
 
 bool TABSCursorLocks::LockTable(int type, int attempts, int intervalMs) {
-    return db_.TableLocks(tableName_).LockTable(slot(), type, intervalMs, attempts);
+    return table_.LockTable(session_, type, TableLockRetry{intervalMs, attempts});
 }
 
-void TABSCursorLocks::UnlockTable(int type) { db_.TableLocks(tableName_).UnlockTable(slot(), type); }
+void TABSCursorLocks::UnlockTable(int type) { table_.UnlockTable(session_, type); }
 
 bool TABSCursorLocks::LockRecord(const TABSRecordID& id) {
     const TABSCursorLockPolicy policy = cursorLockPolicy();
-    auto& locks = db_.TableLocks(tableName_);
-    const LockedRecordId record{id.page, id.slot};
     for (int attempt = 0; attempt < policy.recordAttempts; ++attempt) {
-        if (!locks.IsRecordLockedByOther(slot(), record) && locks.LockRecord(slot(), record))
-            return true;
+        if (!table_.IsRecordLocked(session_, id) && table_.LockRecord(session_, id)) return true;
         if (attempt + 1 < policy.recordAttempts)
             std::this_thread::sleep_for(std::chrono::milliseconds(policy.recordIntervalMs));
     }
     return false;
 }
 
-void TABSCursorLocks::UnlockRecord() { db_.TableLocks(tableName_).UnlockRecord(slot()); }
+void TABSCursorLocks::UnlockRecord() { table_.UnlockRecord(session_); }
 
 }  // namespace kvarnis::engine

@@ -1,14 +1,13 @@
 #pragma once
 // The table and record locks a cursor takes around its changes in a
-// multi-user database, over the table's locks file (table_locks_file.h), with
-// the retry counts of each step. The counts and intervals are one
+// multi-user database, through the table data's lock methods, with the retry
+// counts of each step. The counts and intervals are one
 // process-wide policy so that tests can make refused locks fail at once.
 
 #include <cstdint>
 #include <string>
 
-#include "dbengine/storage/disk_database_data.h"
-#include "dbengine/storage/key_ref.h"
+#include "dbengine/storage/disk_table_data.h"
 
 namespace kvarnis::engine {
 
@@ -32,8 +31,8 @@ constexpr int kLockWrite = 4;          // post and delete outside a transaction
 
 class TABSCursorLocks {
   public:
-    TABSCursorLocks(TABSDiskDatabaseData& database, std::string tableName, std::int32_t session)
-        : db_(database), tableName_(std::move(tableName)), session_(session) {}
+    TABSCursorLocks(TABSDiskDatabaseData& database, TABSDiskTableData& table, std::int32_t session)
+        : db_(database), table_(table), session_(session) {}
 
     // False in a single-user database: no locks are needed there.
     bool Needed() const { return db_.MultiUser(); }
@@ -43,10 +42,8 @@ class TABSCursorLocks {
     void UnlockRecord();
 
   private:
-    std::int32_t slot() const { return db_.SessionSlot(session_); }
-
     TABSDiskDatabaseData& db_;
-    std::string tableName_;
+    TABSDiskTableData& table_;
     std::int32_t session_;
 };
 

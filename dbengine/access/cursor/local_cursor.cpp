@@ -78,16 +78,17 @@ void TABSLocalCursor::releaseTable() {
     filter_.reset();
     linked_.reset();
     if (table_) {
-        TABSDiskTableData* table = table_;
-        table_ = nullptr;
         if (editLocked_) {
+            // An edit left open: its locks go with the cursor.
             editLocked_ = false;
             try {
                 locks().UnlockRecord();
-                if (!inTransaction()) locks().UnlockTable(kLockEditBegun);
+                locks().UnlockTable(inTransaction() ? kLockInTransaction : kLockEditBegun);
             } catch (...) {
             }
         }
+        TABSDiskTableData* table = table_;
+        table_ = nullptr;
         registry_->Close(*table, cursorId_);
     }
 }
@@ -126,7 +127,7 @@ void TABSLocalCursor::freeBlobCopies(std::uint8_t* record) {
 }
 
 TABSCursorLocks TABSLocalCursor::locks() const {
-    return TABSCursorLocks(session_.Database(), table_->Name(), session_.SessionId());
+    return TABSCursorLocks(session_.Database(), *table_, session_.SessionId());
 }
 
 std::uint64_t TABSLocalCursor::tableVersion() {
