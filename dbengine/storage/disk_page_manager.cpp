@@ -58,6 +58,9 @@ void TABSDiskPageManager::closeQuietly() noexcept {
     }
     freeSpace_.reset();
     allocationLockCount_ = 0;
+    tableTrust_.clear();
+    trustedTable_.clear();
+    checkedPages_.clear();
     ClearPages();
 }
 
@@ -395,10 +398,104 @@ TABSPage* TABSDiskPageManager::GetPage(std::int32_t session, PageNo pageNo, bool
 }
 
 bool TABSDiskPageManager::ReadStoredVersion(PageNo pageNo, std::int32_t& version) {
+    ++storedVersionReads_;
     std::uint8_t raw[4];
     if (!file_.ReadBuffer(raw, PagePosition(pageNo) + kPgVersion, 4)) return false;
     version = getI32(raw);
     return true;
+}
+
+namespace {
+
+// Pages whose changes always move their table's change counter. MostUpdated
+// holds the counter itself and is never trusted; metadata changes with
+// definitions, not with records.
+bool isTrustablePageType(int type) {
+    return type == kPageTableRecord || type == kPageTableBlob || type == kPageTableIndex;
+}
+
+}  // namespace
+
+void TABSDiskPageManager::BeginTableTrust(std::int32_t session, std::int32_t tableId,
+                                          std::int32_t changeCounter) {
+    std::lock_guard guard(mutex_);
+    TableTrust& trust = tableTrust_[{session, tableId}];
+    // A counter other than the one this session left means another user
+    // changed the table: every earlier check is void.
+    if (trust.generation == 0 || trust.changeCounter != changeCounter)
+        trust = {changeCounter, nextTrustGeneration_++};
+    trustedTable_[session] = tableId;
+}
+
+void TABSDiskPageManager::AdvanceTableTrust(std::int32_t session, std::int32_t tableId,
+                                            std::int32_t changeCounter) {
+    std::lock_guard guard(mutex_);
+    const auto active = trustedTable_.find(session);
+    const auto trust = tableTrust_.find({session, tableId});
+    if (active != trustedTable_.end() && active->second == tableId && trust != tableTrust_.end())
+        trust->second.changeCounter = changeCounter;
+}
+
+void TABSDiskPageManager::EndTableTrust(std::int32_t session, std::int32_t tableId) {
+    std::lock_guard guard(mutex_);
+    const auto active = trustedTable_.find(session);
+    if (active != trustedTable_.end() && active->second == tableId) trustedTable_.erase(active);
+}
+
+void TABSDiskPageManager::ForgetTableTrust(std::int32_t tableId) {
+    std::lock_guard guard(mutex_);
+    std::erase_if(tableTrust_, [&](const auto& item) { return item.first.second == tableId; });
+    std::erase_if(checkedPages_, [&](const auto& item) { return item.second.first == tableId; });
+}
+
+bool TABSDiskPageManager::IsCachedPageValid(std::int32_t session, const TABSPage& page) {
+    if (!isTrustablePageType(page.type())) return false;
+    const auto active = trustedTable_.find(session);
+    if (active == trustedTable_.end()) return false;
+    const auto trust = tableTrust_.find({session, active->second});
+    const auto checked = checkedPages_.find({session, page.pageNo});
+    return trust != tableTrust_.end() && checked != checkedPages_.end() &&
+           checked->second == std::make_pair(active->second, trust->second.generation);
+}
+
+void TABSDiskPageManager::RememberPageValidated(std::int32_t session, const TABSPage& page) {
+    if (!isTrustablePageType(page.type())) return;
+    const auto active = trustedTable_.find(session);
+    if (active == trustedTable_.end()) return;
+    const auto trust = tableTrust_.find({session, active->second});
+    if (trust == tableTrust_.end()) return;
+    checkedPages_[{session, page.pageNo}] = {active->second, trust->second.generation};
+}
+
+TABSTableTrustScope::TABSTableTrustScope(TABSDiskPageManager& pages, std::int32_t session,
+                                         std::int32_t tableId,
+                                         std::function<std::int32_t()> counterNow)
+    : pages_(&pages), session_(session), tableId_(tableId), counterNow_(std::move(counterNow)) {
+    pages_->BeginTableTrust(session_, tableId_, counterNow_());
+}
+
+TABSTableTrustScope& TABSTableTrustScope::operator=(TABSTableTrustScope&& other) noexcept {
+    if (this != &other) {
+        end();
+        pages_ = other.pages_;
+        session_ = other.session_;
+        tableId_ = other.tableId_;
+        counterNow_ = std::move(other.counterNow_);
+        other.pages_ = nullptr;
+    }
+    return *this;
+}
+
+void TABSTableTrustScope::end() noexcept {
+    if (!pages_) return;
+    try {
+        // Whether the change was made, refused or rolled back, the table's
+        // counter in memory is what the file says (or will say at commit).
+        pages_->AdvanceTableTrust(session_, tableId_, counterNow_());
+    } catch (...) {
+    }
+    pages_->EndTableTrust(session_, tableId_);
+    pages_ = nullptr;
 }
 
 void TABSDiskPageManager::BeginCommit(std::int32_t) {

@@ -12,8 +12,11 @@
 // carries the cipher code and the CRC-32 of the plain data area.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dbengine/storage/database_file.h"
 #include "dbengine/storage/database_header.h"
@@ -88,6 +91,21 @@ class TABSDiskPageManager : public TABSPageManager {
     };
     void Flush();
 
+    // Cache trust of a multi-user database. Between BeginTableTrust and
+    // EndTableTrust `session` holds table lock 1 or 4 on table `tableId`, so no
+    // other user changes the table, and it has read the table's change
+    // counter `changeCounter` from MostUpdated. Cached record, BLOB and index
+    // pages that the session found current while it held such locks, and
+    // since the counter last moved under another user, are then used without
+    // asking the file. AdvanceTableTrust follows the session's own changes of
+    // the counter; ForgetTableTrust drops everything known of a table.
+    void BeginTableTrust(std::int32_t session, std::int32_t tableId, std::int32_t changeCounter);
+    void AdvanceTableTrust(std::int32_t session, std::int32_t tableId, std::int32_t changeCounter);
+    void EndTableTrust(std::int32_t session, std::int32_t tableId);
+    void ForgetTableTrust(std::int32_t tableId);
+    // Version words read from the file to check cached pages (measurements).
+    std::int64_t StoredVersionReads() const { return storedVersionReads_; }
+
     // Header blocks.
     DatabaseMainHeader& MainHeader() { return header_; }
     const PasswordCheckBlock& CheckBlock() const { return checkBlock_; }
@@ -121,6 +139,8 @@ class TABSDiskPageManager : public TABSPageManager {
     void InternalWritePage(TABSPage& page) override { WritePage(page); }
     void RaisePageReadError(PageNo pageNo) override;
     bool ReadStoredVersion(PageNo pageNo, std::int32_t& version) override;
+    bool IsCachedPageValid(std::int32_t session, const TABSPage& page) override;
+    void RememberPageValidated(std::int32_t session, const TABSPage& page) override;
     void BeginCommit(std::int32_t session) override;
     void EndCommit(std::int32_t session) override;
     void AbortCommit(std::int32_t session) override;
@@ -147,6 +167,44 @@ class TABSDiskPageManager : public TABSPageManager {
     std::int64_t page0Position_ = 0;
     int allocationLockCount_ = 0;
     std::unique_ptr<TABSDatabaseFreeSpaceManager> freeSpace_;
+
+    // Cache trust: per (session, table) the change counter last read and the
+    // generation of checks made since it last moved under another user; per
+    // session the table it holds locks on now; per (session, page) the table
+    // and generation in which the page was last found current.
+    struct TableTrust {
+        std::int32_t changeCounter = 0;
+        std::uint64_t generation = 0;
+    };
+    std::map<std::pair<std::int32_t, std::int32_t>, TableTrust> tableTrust_;
+    std::map<std::int32_t, std::int32_t> trustedTable_;
+    std::map<std::pair<std::int32_t, PageNo>, std::pair<std::int32_t, std::uint64_t>>
+        checkedPages_;
+    std::uint64_t nextTrustGeneration_ = 1;
+    std::int64_t storedVersionReads_ = 0;
+};
+
+// The cache trust of one record change: begun with the table's change
+// counter, advanced to the counter the change leaves behind and ended when
+// the scope closes (before the change's table locks go).
+class TABSTableTrustScope {
+  public:
+    TABSTableTrustScope() = default;
+    TABSTableTrustScope(TABSDiskPageManager& pages, std::int32_t session, std::int32_t tableId,
+                        std::function<std::int32_t()> counterNow);
+    TABSTableTrustScope(TABSTableTrustScope&& other) noexcept { *this = std::move(other); }
+    TABSTableTrustScope& operator=(TABSTableTrustScope&& other) noexcept;
+    TABSTableTrustScope(const TABSTableTrustScope&) = delete;
+    TABSTableTrustScope& operator=(const TABSTableTrustScope&) = delete;
+    ~TABSTableTrustScope() { end(); }
+
+  private:
+    void end() noexcept;
+
+    TABSDiskPageManager* pages_ = nullptr;
+    std::int32_t session_ = 0;
+    std::int32_t tableId_ = 0;
+    std::function<std::int32_t()> counterNow_;
 };
 
 }  // namespace kvarnis::engine

@@ -196,6 +196,9 @@ void TABSDiskTableData::repairRecordPageIndex() {
 
 void TABSDiskTableData::unload() {
     db_.UnregisterTable(*this);
+    // While the table is closed others may change it in ways the change
+    // counter does not tell (emptying it resets the counter).
+    db_.PageManager().ForgetTableTrust(tableId_);
     indexes_.clear();
     blobs_.reset();
     records_.reset();
@@ -337,6 +340,9 @@ TABSDiskTableData::ChangeLocks TABSDiskTableData::beginChange(std::int32_t sessi
             locks.write.Keep();
         }
         catchUp(session);
+        locks.trust = TABSTableTrustScope(db_.PageManager(), session, tableId_, [this] {
+            return records_ ? records_->ChangeCounter() : 0;
+        });
     }
     db_.NoteTableChanged(session, name_);
     return locks;

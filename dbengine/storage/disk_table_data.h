@@ -130,9 +130,12 @@ class TABSDiskTableData {
 
   private:
     // The table locks around one record change (none in a single-user database).
+    // The cache trust those locks allow ends first, as the members go in
+    // reverse order.
     struct ChangeLocks {
         TABSTableLockHold write;
         TABSTableLockHold soleWriter;
+        TABSTableTrustScope trust;
     };
     // Locks the table for a record change of `session`, catches up with what
     // other users committed and notes the change with the database object.

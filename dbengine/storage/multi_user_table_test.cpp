@@ -313,5 +313,32 @@ TEST(MultiUserTable, RollbackGivesOpenTablesTheirCommittedState) {
     }
 }
 
+TEST(MultiUserTable, TrustedCacheSkipsVersionChecksUntilAnotherUserWrites) {
+    TwoUsers u;
+    auto& pages = u.a->PageManager();
+    const auto readsFor = [&](const std::function<void()>& work) {
+        const std::int64_t before = pages.StoredVersionReads();
+        work();
+        return pages.StoredVersionReads() - before;
+    };
+    for (int i = 0; i < 40; ++i) TwoUsers::Insert(*u.ta, "a" + std::to_string(100 + i));
+    // Alone on the table, A's pages stay trusted from one change to the next:
+    // only MostUpdated and newly made pages are checked (every cached page,
+    // some 16 reads an insert, without the trust).
+    const std::int64_t alone = readsFor([&] {
+        for (int i = 0; i < 20; ++i) TwoUsers::Insert(*u.ta, "a" + std::to_string(200 + i));
+    });
+    EXPECT_LE(alone, 20 * 6);
+    // B's change moves the counter: A checks its cached pages again and
+    // builds on B's pages rather than its own stale copies.
+    TwoUsers::Insert(*u.tb, "b");
+    const std::int64_t afterOther = readsFor([&] { TwoUsers::Insert(*u.ta, "a300"); });
+    EXPECT_GT(afterOther, alone / 20);
+    const std::vector<std::string> names = WalkIndex(*u.ta);
+    EXPECT_EQ(names.size(), 62u);
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "b") != names.end());
+    EXPECT_EQ(WalkIndex(*u.tb), names);
+}
+
 }  // namespace
 }  // namespace kvarnis::engine

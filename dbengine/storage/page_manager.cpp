@@ -64,6 +64,9 @@ TABSPage* TABSPageManager::GetPage(std::int32_t session, PageNo pageNo, bool rev
                     {std::int64_t{expectedType}, std::int64_t{fresh->type()}});
             fresh->list = PageListKind::SharedCache;
             page = cache_.Insert(std::move(fresh));
+            // Just read, so current: a session that trusts checked pages may
+            // skip the check next time.
+            if (multiUser_) RememberPageValidated(session, *page);
         }
     }
     if (expectedType != kAnyPageType && page->type() != expectedType)
