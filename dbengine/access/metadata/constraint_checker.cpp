@@ -41,7 +41,9 @@ bool sameTruncatedValues(TABSDiskTableData& table, std::int32_t session,
 // Whether another record than `updated` has the key of `record` in `index`.
 bool hasDuplicate(TABSDiskTableData& table, std::int32_t session, TABSBTreeRecordIndex& index,
                   const std::uint8_t* record, const TABSRecordID* updated) {
-    if (table.Records().RecordCount() == 0) return false;
+    // A single-user table knows its record count; in a multi-user database
+    // another user may have added records since, so the index is searched.
+    if (!table.Database().MultiUser() && table.Records().RecordCount() == 0) return false;
     const std::vector<std::uint8_t> key = index.MakeKey(record);
     TABSKeyPath path;
     if (!index.FindKey(session, key.data(), TABSKeyFind::FirstEqual, path)) return false;

@@ -66,6 +66,16 @@ std::string TABSIndexDef::FieldNames() const {
     return out;
 }
 
+void NormalizeIndexColumnSizes(TABSIndexDef& index, const TABSFieldDefs& fields) {
+    for (auto& column : index.columns) {
+        const TABSFieldDef* field = fields.FindByName(column.fieldName);
+        const bool keepsSize = field && column.maxIndexedLength > 0 &&
+                               (isDeclaredString(field->declaredType) ||
+                                isDeclaredByteString(field->declaredType));
+        if (!keepsSize) column.maxIndexedLength = TABSIndexDef::kDefaultMaxIndexedSize;
+    }
+}
+
 std::unique_ptr<TABSConstraintDef> MakeConstraintDef(ConstraintType type) {
     switch (type) {
         case ConstraintType::PrimaryKey:

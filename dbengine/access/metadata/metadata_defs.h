@@ -172,6 +172,11 @@ struct TABSIndexDef : TABSMetaObjectDef {
 
 using TABSIndexDefs = TABSMetaObjectDefs<TABSIndexDef>;
 
+// String and byte-string columns keep a positive maximum indexed size; every
+// other column (and a column naming no field) gets the default 20, which
+// covers every fixed-size value, so only strings are ever cut in a key.
+void NormalizeIndexColumnSizes(TABSIndexDef& index, const TABSFieldDefs& fields);
+
 // A constraint of a table; `type` says which subclass it is.
 struct TABSConstraintDef : TABSMetaObjectDef {
     explicit TABSConstraintDef(ConstraintType t) : type(t) {}

@@ -77,6 +77,7 @@ void CreateTableInDatabase(TABSDiskDatabaseData& database, [[maybe_unused]] std:
     TABSIndexDefs newIndexes = indexes;
     TABSConstraintDefs newConstraints = constraints;
     assignObjectIds(database, newFields, newIndexes, newConstraints);
+    for (const auto& ix : newIndexes.Items()) NormalizeIndexColumnSizes(*ix, newFields);
     TABSTableMetadata stored = ToStoredMetadata(newFields, newIndexes, newConstraints);
     // The storage creates tables in its system session; a table of the same
     // name is replaced, records and all.
@@ -141,6 +142,7 @@ void AddIndexToTable(TABSDiskTableData& table, std::int32_t session, TABSIndexDe
         throw EABSException(20044, "Cannot create index '%s'. Index already exists", {index.name});
     TABSDiskPageManager& pages = table.Database().PageManager();
     if (index.objectId < 0) index.objectId = pages.NextObjectID();
+    NormalizeIndexColumnSizes(index, d.fields);
     // A new, permanent tree filled from the records.
     index.rootPage = kNoPage;
     index.temporary = false;

@@ -93,6 +93,16 @@ TEST(AddIndexTest, BuildsOverExistingRecordsAndEnforcesItsConstraint) {
     index.AddColumn("Name");
     AddIndexToTable(t.Table(), kTestSession, index, t.Constraints());
     EXPECT_THAT(t.ByIndex("ByName", "Name"), ElementsAre("Metran", "Rosemount", "Sapphire"));
+
+    // A size below an integer's bytes would cut its key: non-string columns take 20.
+    TABSIndexDef byYear;
+    byYear.name = "ByYear";
+    byYear.AddColumn("Year", false, false, 1);
+    byYear.AddColumn("Code", false, false, 0);
+    AddIndexToTable(t.Table(), kTestSession, byYear, t.Constraints());
+    const auto& stored = t.Table().Metadata().indexes.at(1).columns;
+    EXPECT_EQ(stored.at(0).maxIndexedLength, 20);
+    EXPECT_EQ(stored.at(1).maxIndexedLength, 20);
     EXPECT_THAT(ConstraintNames(t.Constraints()),
                 ElementsAre("$C_NotNull$Devices$Code", "C_Unique$Name"));
     const RaisedError duplicate =
