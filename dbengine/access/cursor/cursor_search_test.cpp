@@ -1,0 +1,181 @@
+// Locate and key search: the count check, partial and case-insensitive keys,
+// the first match in the cursor's own order, positions kept on failure, and
+// scans that take an index interval finding what a full scan finds.
+
+#include <gmock/gmock.h>
+
+#include "dbengine/access/cursor/cursor_test_support.h"
+#include "dbengine/access/cursor/scan_plan.h"
+#include "dbengine/access/scan_conditions.h"
+
+namespace kvarnis::engine {
+namespace {
+
+using TIO = dataset::TIndexOptions;
+
+std::unique_ptr<TABSLocalCursor> MakeDevices(CursorDatabase& db, const std::string& name, bool indexed,
+                                             int rows) {
+    TABSAdvFieldDefs fields;
+    fields.Add("Code", DeclaredType::Integer);
+    fields.Add("Name", DeclaredType::String, 20);
+    fields.Add("Kind", DeclaredType::String, 10);
+    TABSAdvIndexDefs indexes;
+    if (indexed) {
+        indexes.Add("ByCode", "Code", TIO{dataset::ixUnique});
+        indexes.Add("ByName", "Name");
+        indexes.Add("ByKindCI", "Kind", TIO{dataset::ixCaseInsensitive});
+    }
+    auto cursor = db.Create(name, fields, indexes);
+    // Codes run backwards so that physical order and index order differ.
+    for (int i = 0; i < rows; ++i) {
+        const int code = rows - i;
+        const std::string kind = code % 3 == 0 ? "Mech" : (code % 3 == 1 ? "kip" : "Elec");
+        EXPECT_EQ(Insert(*cursor, {{"Code", Int(code)},
+                                   {"Name", Text("N" + std::to_string(code % 50))},
+                                   {"Kind", Text(kind)}}),
+                  erOk);
+    }
+    return cursor;
+}
+
+std::string CurrentCode(TABSLocalCursor& c) {
+    auto buffer = Buffer(c);
+    if (c.GetRecord(TABSGetMode::Current, buffer.data()) != cgrOk) return "<none>";
+    return Str(c, buffer, "Code");
+}
+
+struct LocateCase {
+    const char* names;
+    std::vector<TABSVariant> values;
+    bool partial;
+    bool caseInsensitive;
+};
+
+TEST(CursorLocate, IndexIntervalsFindWhatAFullScanFinds) {
+    CursorDatabase db;
+    auto indexed = MakeDevices(db, "Indexed", true, 120);
+    auto plain = MakeDevices(db, "Plain", false, 120);
+    const std::vector<LocateCase> cases = {
+        {"Code", {Int(77)}, false, false},
+        {"Code", {Int(500)}, false, false},
+        {"Name", {Text("N4")}, true, false},
+        {"Name", {Text("N17")}, false, false},
+        {"Kind", {Text("MECH")}, false, true},
+        {"Kind", {Text("mech")}, false, false},
+        {"Kind;Name", {Text("kip"), Text("N1")}, true, false},
+        {"Code;Kind", {Int(30), Text("Mech")}, false, false},
+    };
+    for (const char* filter : {"", "Code < 60", "Kind = 'Elec'"}) {
+        indexed->SetFilterExpression(filter, false, false);
+        plain->SetFilterExpression(filter, false, false);
+        for (const std::string index : {"", "ByName"}) {
+            indexed->SetIndexName(index);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.names) + " filter " + filter + " index " + index);
+                const bool a = indexed->Locate(c.names, c.values, c.partial, c.caseInsensitive);
+                bool b = false;
+                if (index.empty()) {
+                    b = plain->Locate(c.names, c.values, c.partial, c.caseInsensitive);
+                } else {
+                    // The first match in name order, found by walking.
+                    TABSExpression search;
+                    search.BuildSearch(*plain, c.names, c.values, c.partial, c.caseInsensitive);
+                    plain->SortByFields({{"Name", false, std::nullopt}, {"Code", false, std::nullopt}});
+                    auto buffer = Buffer(*plain);
+                    plain->First();
+                    while (!b && plain->GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
+                        plain->SetSourceRecord(buffer.data());
+                        b = search.EvaluateCondition();
+                    }
+                    plain->SetSourceRecord(nullptr);
+                    plain->SetIndexName("");
+                }
+                ASSERT_EQ(a, b);
+                if (a && index.empty()) EXPECT_EQ(CurrentCode(*indexed), CurrentCode(*plain));
+            }
+        }
+    }
+}
+
+TEST(CursorLocate, PlanTakesTheCheapestIntervalAndSeesContradictions) {
+    CursorDatabase db;
+    auto cursor = MakeDevices(db, "Indexed", true, 200);
+    auto& table = cursor->Table();
+    auto conditionsOf = [&](const std::string& text) {
+        TABSExpression e;
+        e.ParseFilter(*cursor, text, false, false);
+        return collectScanConditions(e);
+    };
+    const auto full = TABSScanPlan::Choose(table, 1, 4096, {});
+    EXPECT_EQ(full.IndexNo(), -1);
+    const auto byCode = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code = 17"));
+    EXPECT_EQ(byCode.IndexNo(), 0);
+    EXPECT_LT(byCode.EstimatedPages(), full.EstimatedPages());
+    const auto narrow = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 100 and Name = 'N3'"));
+    EXPECT_EQ(narrow.IndexNo(), 1);  // 4 records by name, 100 by code
+    const auto none = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 10 and Code < 5"));
+    EXPECT_TRUE(none.Empty());
+    // A comparison ignoring case uses only the case-insensitive index.
+    TABSExpression ci;
+    ci.ParseFilter(*cursor, "Name = 'n3'", true, false);
+    EXPECT_EQ(TABSScanPlan::Choose(table, 1, 4096, collectScanConditions(ci)).IndexNo(), -1);
+}
+
+TEST(CursorLocate, FirstMatchInTheCursorsOrderPartialCaseAndFailure) {
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Name", DeclaredType::String, 20);
+    fields.Add("Kind", DeclaredType::String, 10);
+    TABSAdvIndexDefs indexes;
+    indexes.Add("ByName", "Name");
+    auto cursor = db.Create("Devices", fields, indexes);
+    for (auto [name, kind] : std::vector<std::pair<const char*, const char*>>{
+             {"Pump", "mech"}, {"Valve", "mech"}, {"Gauge", "kip"}, {"Filter", "mech"}})
+        ASSERT_EQ(Insert(*cursor, {{"Name", Text(name)}, {"Kind", Text(kind)}}), erOk);
+    auto nameNow = [&] {
+        auto buffer = Buffer(*cursor);
+        EXPECT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
+        return Str(*cursor, buffer, "Name");
+    };
+
+    ASSERT_TRUE(cursor->Locate("Kind", {Text("mech")}, false, false));
+    EXPECT_EQ(nameNow(), "Pump");
+    cursor->SetIndexName("ByName");
+    ASSERT_TRUE(cursor->Locate("Kind", {Text("mech")}, false, false));
+    EXPECT_EQ(nameNow(), "Filter");
+
+    ASSERT_TRUE(cursor->Locate("Name", {Text("Va")}, true, false));
+    EXPECT_EQ(nameNow(), "Valve");
+    ASSERT_TRUE(cursor->Locate("name", {Text("gAUGE")}, false, true));
+    EXPECT_EQ(nameNow(), "Gauge");
+    // A failed search leaves the cursor where it was.
+    EXPECT_FALSE(cursor->Locate("Name", {Text("Va")}, false, false));
+    EXPECT_FALSE(cursor->Locate("Name", {Text("gauge")}, false, false));
+    EXPECT_EQ(nameNow(), "Gauge");
+
+    try {
+        cursor->Locate("Name;Kind", {Text("Pump")}, false, false);
+        ADD_FAILURE() << "no error";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.nativeError(), 30112);
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(
+                                  "Count of FieldNames (2) not equal counts of KeyValues (1)"));
+    }
+}
+
+TEST(CursorKeySearch, NeedsAnActiveIndexAndFindsExactOrNearest) {
+    CursorDatabase db;
+    auto cursor = MakeDevices(db, "Indexed", true, 10);
+    EXPECT_EQ(NativeErrorOf([&] { cursor->KeySearch({Int(4)}, false); }), 20258);
+    cursor->SetIndexName("ByCode");
+    ASSERT_TRUE(cursor->KeySearch({Int(4)}, false));
+    EXPECT_EQ(CurrentCode(*cursor), "4");
+    EXPECT_FALSE(cursor->KeySearch({Int(40)}, false));
+    EXPECT_EQ(CurrentCode(*cursor), "4");
+    cursor->SetFilterExpression("Code > 6", false, false);
+    ASSERT_TRUE(cursor->KeySearch({Int(2)}, true));
+    EXPECT_EQ(CurrentCode(*cursor), "7");
+}
+
+}  // namespace
+}  // namespace kvarnis::engine
