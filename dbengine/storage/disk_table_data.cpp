@@ -213,8 +213,8 @@ void TABSDiskTableData::OpenTable(int cursor, bool exclusive, bool repair, std::
         const int type = exclusive ? kExclusiveTableLock : 0;
         bool locked = false;
         try {
-            locked = db_.TableLocks(name_).LockTable(slot, type, kTableOpenLockRetry.backoffMs,
-                                                     kTableOpenLockRetry.attempts);
+            locked = db_.TableLocks(name_).LockTable(slot, type, openLockRetry_.backoffMs,
+                                                     openLockRetry_.attempts);
         } catch (...) {
             CloseTable(cursor);
             throw;
@@ -477,6 +477,20 @@ void TABSDiskTableData::deleteAllBlobs(std::int32_t session) {
 void TABSDiskTableData::EmptyTable(std::int32_t session, int cursor) {
     requireLoaded(records_);
     if (cursors_.size() != 1 || cursors_.front() != cursor) refuseShared(name_);
+    // Other users' cursors would stand on records that vanish, and the change
+    // counter starts again from 0: in a multi-user database nobody else may
+    // have the table open meanwhile.
+    TABSTableLockHold exclusive;
+    if (db_.MultiUser()) {
+        const std::int32_t slot = db_.SessionSlot(session);
+        TABSTableLocksFile& file = db_.TableLocks(name_);
+        if (!file.LockTable(slot, kExclusiveTableLock, openLockRetry_.backoffMs,
+                            openLockRetry_.attempts))
+            throw EABSException(
+                20208, "Cannot access table '%s' in exclusive mode. Table is open by another user",
+                {name_});
+        exclusive = TABSTableLockHold(file, slot, kExclusiveTableLock);
+    }
     const ChangeLocks locks = beginChange(session, false);
     try {
         deleteAllBlobs(session);

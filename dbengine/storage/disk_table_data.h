@@ -57,8 +57,9 @@ class TABSDiskTableData {
     bool IsLoaded() const { return records_ != nullptr; }
     std::size_t CursorCount() const { return cursors_.size(); }
 
-    // With `cursor` the only one attached: every record, BLOB and index
-    // entry is removed; roots stay where they are.
+    // With `cursor` the only one attached (and, in a multi-user database, no
+    // other user having the table open): every record, BLOB and index entry
+    // is removed; roots stay where they are.
     void EmptyTable(std::int32_t session, int cursor);
     // Removes the table with all its pages and its catalogue entry.
     void DeleteTable(int cursor);
@@ -107,6 +108,8 @@ class TABSDiskTableData {
     void AfterRollback(std::int32_t session);
     // How a record change retries its table locks in a multi-user database.
     void SetWriteLockRetry(TableLockRetry retry) { writeLockRetry_ = retry; }
+    // How opening and emptying retry the shared or exclusive table lock.
+    void SetOpenLockRetry(TableLockRetry retry) { openLockRetry_ = retry; }
 
     const std::string& Name() const { return name_; }
     std::int32_t TableId() const { return tableId_; }
@@ -175,6 +178,7 @@ class TABSDiskTableData {
     std::map<int, CursorLock> cursorLocks_;
     bool exclusive_ = false;
     TableLockRetry writeLockRetry_ = kTableWriteLockRetry;
+    TableLockRetry openLockRetry_ = kTableOpenLockRetry;
 };
 
 }  // namespace kvarnis::engine

@@ -375,6 +375,7 @@ TEST(DiskTableData, MultiUserOpenTakesSharedOrExclusiveTableLock) {
     a.AttachSession(kSession, true);
     b.AttachSession(kSession, true);
     TABSDiskTableData ta(a, "People"), tb(b, "People");
+    tb.SetOpenLockRetry({2, 5});
     ta.OpenTable(1, false, false, kSession);
     tb.OpenTable(1, false, false, kSession);  // shared locks live together
     tb.CloseTable(1);

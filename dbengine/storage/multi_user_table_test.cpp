@@ -340,5 +340,23 @@ TEST(MultiUserTable, TrustedCacheSkipsVersionChecksUntilAnotherUserWrites) {
     EXPECT_EQ(WalkIndex(*u.tb), names);
 }
 
+TEST(MultiUserTable, EmptyingWaitsUntilNoOtherUserHasTheTable) {
+    TwoUsers u;
+    for (const char* name : {"x", "y"}) TwoUsers::Insert(*u.ta, name);
+    u.tb->SetOpenLockRetry(kQuickRetry);
+    EXPECT_EQ(NativeErrorOf([&] { u.tb->EmptyTable(kSession, 1); }), 20208);
+    EXPECT_FALSE(u.b->PageManager().HasPendingPages(kSession));
+    EXPECT_EQ(WalkIndex(*u.ta), (std::vector<std::string>{"x", "y"}));
+    u.ta->CloseTable(1);
+    u.tb->EmptyTable(kSession, 1);
+    u.ta->OpenTable(1, false, false, kSession);
+    EXPECT_EQ(u.ta->Records().RecordCount(), 0);
+    EXPECT_TRUE(WalkIndex(*u.ta).empty());
+    // The exclusive lock went with the emptying: A writes again.
+    TwoUsers::Insert(*u.ta, "z");
+    u.tb->ReadMostUpdated(kSession);
+    EXPECT_EQ(Walk(*u.tb), (std::vector<std::string>{"z"}));
+}
+
 }  // namespace
 }  // namespace kvarnis::engine
