@@ -45,11 +45,9 @@ void fillRecord(TABSDiskTableData& t, std::vector<std::uint8_t>& rec, std::int32
     const double value = static_cast<double>(random() % 1000000) / 100.0;
     std::copy_n(reinterpret_cast<const std::uint8_t*>(&value), sizeof value,
                 rec.data() + layout.Field(2).memoryOffset);
+    // An empty note goes through the BLOB manager too, as a cursor's does, so
+    // that an update drops the value the record had.
     const std::size_t noteSize = random() % 4 == 0 ? 0 : random() % 3000;
-    if (noteSize == 0) {
-        TABSRecordLayout::SetNull(rec.data(), 3, true);
-        return;
-    }
     std::vector<std::uint8_t> note(noteSize);
     for (auto& b : note) b = static_cast<std::uint8_t>('a' + random() % 26);
     t.Blobs()->SetBlobData(rec.data(), 3, 0, static_cast<std::int64_t>(noteSize), std::move(note));
