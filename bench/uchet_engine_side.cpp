@@ -114,8 +114,8 @@ class EngineTable {
         table_ = std::make_unique<TABSDiskTableData>(db_, kTableName);
         table_->OpenTable(kCursor, false, false, kSession);
         if (run.cachePages > 0) {
-            // The page manager keeps no setter of its own on the database
-            // object; the page cache is the only knob.
+            // The same page cache as the SQLite side gets (the engine's own
+            // default unless the run names another size).
             db_.PageManager().SetCacheCapacity(static_cast<std::size_t>(run.cachePages));
         }
         record_.resize(static_cast<std::size_t>(table_->Layout().MemoryRecordSize()));
