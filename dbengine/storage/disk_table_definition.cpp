@@ -59,7 +59,8 @@ void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata
             if (!stays[j] && indexes_[j]->Root() == ix.rootPage) match = static_cast<int>(j);
         TABSIndexDefinition def{ix.name, ix.unique, ix.primary, {}};
         for (const auto& c : ix.columns)
-            def.columns.push_back({c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
+            def.columns.push_back(
+                {c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
         if (match >= 0) {
             stays[static_cast<std::size_t>(match)] = true;
             if (sameIndexDefinition(indexes_[static_cast<std::size_t>(match)]->Definition(), ix)) {

@@ -134,7 +134,8 @@ TABSIndexDef AdvToEngineIndex(const TABSAdvIndexDef& advIndex, const TABSFieldDe
     const std::vector<std::string> descending = SplitFieldList(advIndex.descFields);
     const std::vector<std::string> caseInsensitive = SplitFieldList(advIndex.caseInsFields);
     const std::vector<std::int32_t> sizes = sizeList(advIndex.maxIndexedSizes);
-    const bool allDescending = descending.empty() && advIndex.options.Contains(dataset::ixDescending);
+    const bool allDescending =
+        descending.empty() && advIndex.options.Contains(dataset::ixDescending);
     const bool allCaseInsensitive =
         caseInsensitive.empty() && advIndex.options.Contains(dataset::ixCaseInsensitive);
 
@@ -145,7 +146,8 @@ TABSIndexDef AdvToEngineIndex(const TABSAdvIndexDef& advIndex, const TABSFieldDe
     ix.temporary = advIndex.temporary;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const TABSFieldDef* field = fields.FindByName(names[i]);
-        if (!field) throw EABSException(unknownFieldCode, "Cannot find index field '%s'", {names[i]});
+        if (!field)
+            throw EABSException(unknownFieldCode, "Cannot find index field '%s'", {names[i]});
         ix.AddColumn(field->name, allDescending || listHas(descending, names[i]),
                      allCaseInsensitive || listHas(caseInsensitive, names[i]),
                      i < sizes.size() ? sizes[i] : TABSIndexDef::kDefaultMaxIndexedSize);
@@ -155,8 +157,7 @@ TABSIndexDef AdvToEngineIndex(const TABSAdvIndexDef& advIndex, const TABSFieldDe
 
 void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
                      const TABSAdvFieldDefs& advFields, const TABSAdvIndexDefs& advIndexes,
-                     TABSFieldDefs& fields, TABSIndexDefs& indexes,
-                     TABSConstraintDefs& constraints,
+                     TABSFieldDefs& fields, TABSIndexDefs& indexes, TABSConstraintDefs& constraints,
                      const std::function<std::int32_t()>& nextObjectId) {
     TABSFieldDefs newFields;
     TABSIndexDefs newIndexes;
@@ -173,7 +174,8 @@ void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
         f.SetDefault(a.defaultValue);
         f.blobCompressionAlgorithm = a.blobCompressionAlgorithm;
         f.blobCompressionMode = a.blobCompressionMode;
-        f.blobBlockSize = a.blobBlockSize > 0 ? a.blobBlockSize : TABSFieldDef::kDefaultBlobBlockSize;
+        f.blobBlockSize =
+            a.blobBlockSize > 0 ? a.blobBlockSize : TABSFieldDef::kDefaultBlobBlockSize;
         f.autoincIncrement = a.autoincIncrement;
         f.autoincInitial = a.autoincInitial;
         f.autoincMin = a.autoincMin;
@@ -182,7 +184,8 @@ void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
         if (temporaryTable) continue;
         if (a.required) {
             auto c = std::make_unique<TABSConstraintDefNotNull>();
-            c->name = FieldConstraintName(ConstraintType::NotNull, tableName, f.name, newConstraints);
+            c->name =
+                FieldConstraintName(ConstraintType::NotNull, tableName, f.name, newConstraints);
             c->objectId = newId(nextObjectId);
             c->tableName = tableName;
             c->fieldObjectId = f.objectId;

@@ -45,7 +45,8 @@ class TABSAdvFieldDefs {
     TABSAdvFieldDefs& operator=(const TABSAdvFieldDefs& other) {
         if (this == &other) return *this;
         items_.clear();
-        for (const auto& item : other.items_) items_.push_back(std::make_unique<TABSAdvFieldDef>(*item));
+        for (const auto& item : other.items_)
+            items_.push_back(std::make_unique<TABSAdvFieldDef>(*item));
         return *this;
     }
     TABSAdvFieldDefs(TABSAdvFieldDefs&&) noexcept = default;
@@ -91,7 +92,8 @@ class TABSAdvIndexDefs {
     TABSAdvIndexDefs& operator=(const TABSAdvIndexDefs& other) {
         if (this == &other) return *this;
         items_.clear();
-        for (const auto& item : other.items_) items_.push_back(std::make_unique<TABSAdvIndexDef>(*item));
+        for (const auto& item : other.items_)
+            items_.push_back(std::make_unique<TABSAdvIndexDef>(*item));
         return *this;
     }
     TABSAdvIndexDefs(TABSAdvIndexDefs&&) noexcept = default;
@@ -120,12 +122,11 @@ std::vector<std::string> SplitFieldList(std::string_view list);
 // each field with a minimum or maximum a check constraint; then each primary
 // or unique index its constraint. A temporary table gets no constraints.
 // `nextObjectId` (may be empty: ids stay -1) gives the ObjectIDs of new
-// fields, indexes and constraints; fields with an ObjectID keep it. Index errors: "Invalid index name '%s'" (20048),
-// "Cannot find index field '%s'" (20049 empty list, 20050 unknown field).
+// fields, indexes and constraints; fields with an ObjectID keep it. Index errors: "Invalid index
+// name '%s'" (20048), "Cannot find index field '%s'" (20049 empty list, 20050 unknown field).
 void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
                      const TABSAdvFieldDefs& advFields, const TABSAdvIndexDefs& advIndexes,
-                     TABSFieldDefs& fields, TABSIndexDefs& indexes,
-                     TABSConstraintDefs& constraints,
+                     TABSFieldDefs& fields, TABSIndexDefs& indexes, TABSConstraintDefs& constraints,
                      const std::function<std::int32_t()>& nextObjectId);
 // One index at a time, with the error codes given (AddIndex uses its own).
 TABSIndexDef AdvToEngineIndex(const TABSAdvIndexDef& advIndex, const TABSFieldDefs& fields,
@@ -141,7 +142,8 @@ void EngineToAdvDefs(const TABSFieldDefs& fields, const TABSIndexDefs& indexes,
                      TABSAdvIndexDefs& advIndexes);
 TABSAdvIndexDef EngineToAdvIndex(const TABSIndexDef& index);
 
-// Dataset framework <-> component level.
+// Dataset framework <-> component level. A GUID field made from a dataset
+// definition gets Size 38.
 void FieldDefsToAdv(const dataset::TFieldDefs& fieldDefs, TABSAdvFieldDefs& advFields);
 void AdvToFieldDefs(const TABSAdvFieldDefs& advFields, dataset::TFieldDefs& fieldDefs);
 void IndexDefsToAdv(const dataset::TIndexDefs& indexDefs, TABSAdvIndexDefs& advIndexes);

@@ -73,9 +73,17 @@ TEST(AdvToEngineTest, IndexColumnsFromListsAndOptions) {
         {"Code;Year", "", "", {}, "", {{"Code", false, false, 20}, {"Year", false, false, 20}}},
         {" code ; YEAR ", "", "", {}, "", {{"Code", false, false, 20}, {"Year", false, false, 20}}},
         // options apply to every column only while the list is empty
-        {"Code;Year", "", "", {ixDescending, ixCaseInsensitive}, "",
+        {"Code;Year",
+         "",
+         "",
+         {ixDescending, ixCaseInsensitive},
+         "",
          {{"Code", true, true, 20}, {"Year", true, true, 20}}},
-        {"Code;Year", "year", "Code", {ixDescending, ixCaseInsensitive}, "",
+        {"Code;Year",
+         "year",
+         "Code",
+         {ixDescending, ixCaseInsensitive},
+         "",
          {{"Code", false, true, 20}, {"Year", true, false, 20}}},
         {"Code;Name", "", "", {}, "5;30", {{"Code", false, false, 5}, {"Name", false, false, 30}}},
         {"Code;Name", "", "", {}, "8", {{"Code", false, false, 8}, {"Name", false, false, 20}}},
@@ -133,9 +141,9 @@ TEST(AdvToEngineTest, ConstraintsFollowFieldsThenIndexes) {
 
     std::vector<std::string> names;
     for (const auto& item : c.constraints.Items()) names.push_back(item->name);
-    EXPECT_THAT(names, ElementsAre("$C_NotNull$Devices$Code", "$C_Check$Devices$Year",
-                                   "$C_NotNull$Devices$Id", "C_PK$Code$Year",
-                                   "C_Unique$NameMarki"));
+    EXPECT_THAT(names,
+                ElementsAre("$C_NotNull$Devices$Code", "$C_Check$Devices$Year",
+                            "$C_NotNull$Devices$Id", "C_PK$Code$Year", "C_Unique$NameMarki"));
     const auto& notNull = dynamic_cast<const TABSConstraintDefNotNull&>(c.constraints[0]);
     EXPECT_EQ(notNull.fieldName, "Code");
     EXPECT_EQ(notNull.fieldObjectId, c.fields[0].objectId);
@@ -164,7 +172,8 @@ TEST(AdvToEngineTest, ConstraintsFollowFieldsThenIndexes) {
 
 TEST(EngineToAdvTest, RoundTripKeepsRequiredBoundsAndIndexLists) {
     TABSAdvIndexDefs indexes;
-    TABSAdvIndexDef& ix = indexes.Add("ByName", "Name,Code", {dataset::ixUnique, dataset::ixDescending});
+    TABSAdvIndexDef& ix =
+        indexes.Add("ByName", "Name,Code", {dataset::ixUnique, dataset::ixDescending});
     ix.caseInsFields = "Name";
     ix.maxIndexedSizes = "40;10";
     const Converted c = Convert(DeviceFields(), indexes);
@@ -208,7 +217,8 @@ TEST(NormalizeForCreateTest, RefusedFields) {
         const char* text;
     };
     const Case cases[] = {
-        {" ", DeclaredType::Integer, 0, 0, 0, 30499, "Missing field name. FieldNo=2, table 'Devices'"},
+        {" ", DeclaredType::Integer, 0, 0, 0, 30499,
+         "Missing field name. FieldNo=2, table 'Devices'"},
         {"Label", DeclaredType::String, 0, 0, 0, 30453,
          "Cannot create table 'Devices' with field: Label STRING(0)"},
         {"Key", DeclaredType::Guid, 0, 0, 0, 30453, "with field: Key CHAR(0)"},
@@ -291,11 +301,14 @@ TEST(DatasetDefsTest, EngineFieldsReadBackAsDatasetDefinitions) {
     EXPECT_EQ(adv[0].dataType, DeclaredType::String);
     EXPECT_TRUE(adv[0].required);
     EXPECT_EQ(adv[3].dataType, DeclaredType::AutoInc);
+    EXPECT_EQ(adv[4].dataType, DeclaredType::Guid);
+    EXPECT_EQ(adv[4].size, 38);  // the dataset definition had none
 }
 
 TEST(DatasetDefsTest, IndexDefinitionsBothWays) {
     dataset::TIndexDefs defs;
-    dataset::TIndexDef& d = defs.Add("ByCode", "Code;Year", {dataset::ixUnique, dataset::ixExpression});
+    dataset::TIndexDef& d =
+        defs.Add("ByCode", "Code;Year", {dataset::ixUnique, dataset::ixExpression});
     d.SetDescFields("Year");
     TABSAdvIndexDefs adv;
     IndexDefsToAdv(defs, adv);

@@ -78,9 +78,9 @@ void checkBounds(const TABSConstraintDefCheck& c, const TABSRecordLayout& layout
         return value.Compare(typed);
     };
     if (!c.minimum.IsNull() && compared(c.minimum) == cmpLess)
-        throw EABSException(30029,
-                            "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'",
-                            {c.name, c.fieldName, c.minimum.AsString()});
+        throw EABSException(
+            30029, "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'",
+            {c.name, c.fieldName, c.minimum.AsString()});
     if (!c.maximum.IsNull() && compared(c.maximum) == cmpGreater)
         throw EABSException(
             30030, "Constraint '%s' violated. Value in field '%s' cannot be greater than '%s'",
@@ -109,8 +109,8 @@ void CheckConstraints(TABSDiskTableData& table, std::int32_t session, const TABS
             }
             if (hasDuplicate(table, session, index, newRecord, updatedRecordId)) {
                 if (c.type == ConstraintType::PrimaryKey)
-                    throw EABSException(30319, "Primary Key constraint '%s' violated. Duplicate found.",
-                                        {c.name});
+                    throw EABSException(
+                        30319, "Primary Key constraint '%s' violated. Duplicate found.", {c.name});
                 throw EABSException(30320, "Constraint unique '%s' violated. Duplicate found.",
                                     {c.name});
             }

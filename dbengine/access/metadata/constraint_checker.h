@@ -14,8 +14,8 @@ namespace kvarnis::engine {
 //   primary key duplicate  "Primary Key constraint '%s' violated. Duplicate found." (30319)
 //   unique duplicate       "Constraint unique '%s' violated. Duplicate found." (30320)
 //   not null               "Constraint '%s' violated. Value in field '%s' cannot be null" (30026)
-//   check below minimum    "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'" (30029)
-//   check above maximum    "... cannot be greater than '%s'" (30030)
+//   check below minimum    "Constraint '%s' violated. Value in field '%s' cannot be lower than
+//   '%s'" (30029) check above maximum    "... cannot be greater than '%s'" (30030)
 // Duplicates are searched in the constraint's index; `updatedRecordId`, when
 // given, is the record being updated, which is not its own duplicate.
 void CheckConstraints(TABSDiskTableData& table, std::int32_t session, const TABSFieldDefs& fields,

@@ -31,8 +31,9 @@ std::string UniqueConstraintName(const std::vector<std::string>& columnNames) {
 std::string FieldConstraintName(ConstraintType type, const std::string& tableName,
                                 const std::string& fieldName, const TABSConstraintDefs& existing,
                                 const TABSRandomSource& random) {
-    const std::string base = std::string(type == ConstraintType::Check ? "$C_Check" : "$C_NotNull") +
-                             "$" + tableName + "$" + fieldName;
+    const std::string base =
+        std::string(type == ConstraintType::Check ? "$C_Check" : "$C_NotNull") + "$" + tableName +
+        "$" + fieldName;
     std::string name = base;
     while (existing.FindByName(name)) name = base + std::to_string(random());
     return name;

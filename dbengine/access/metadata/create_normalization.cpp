@@ -18,9 +18,9 @@ void checkField(const std::string& tableName, const TABSAdvFieldDef& f, int fiel
         throw EABSException(30499, "Missing field name. FieldNo=%d, table '%s'",
                             {std::int64_t{fieldNo}, tableName});
     if ((isDeclaredString(f.dataType) || isDeclaredByteString(f.dataType)) && f.size <= 0)
-        throw EABSException(30453, "Cannot create table '%s' with field: %s %s(%d)",
-                            {tableName, f.name, storageTypeName(storageTypeOf(f.dataType)),
-                             std::int64_t{f.size}});
+        throw EABSException(
+            30453, "Cannot create table '%s' with field: %s %s(%d)",
+            {tableName, f.name, storageTypeName(storageTypeOf(f.dataType)), std::int64_t{f.size}});
     if (isDeclaredBlob(f.dataType) && f.blobCompressionAlgorithm != 0 &&
         (f.blobCompressionMode < 1 || f.blobCompressionMode > 9))
         throw EABSException(

@@ -6,11 +6,13 @@
 namespace kvarnis::engine {
 namespace {
 
+constexpr std::int32_t kGuidSize = 38;
+
 // Only the options the component level keeps.
 dataset::TIndexOptions keptOptions(dataset::TIndexOptions options) {
     dataset::TIndexOptions kept;
-    for (auto o : {dataset::ixPrimary, dataset::ixUnique, dataset::ixDescending,
-                   dataset::ixCaseInsensitive})
+    for (auto o :
+         {dataset::ixPrimary, dataset::ixUnique, dataset::ixDescending, dataset::ixCaseInsensitive})
         if (options.Contains(o)) kept.Include(o);
     return kept;
 }
@@ -21,7 +23,10 @@ void FieldDefsToAdv(const dataset::TFieldDefs& fieldDefs, TABSAdvFieldDefs& advF
     TABSAdvFieldDefs converted;
     for (int i = 0; i < fieldDefs.Count(); ++i) {
         const dataset::TFieldDef& d = fieldDefs[i];
-        converted.Add(d.Name(), declaredTypeOf(d.DataType()), d.Size(), d.Required());
+        const DeclaredType type = declaredTypeOf(d.DataType());
+        // A GUID field of the dataset carries no size; the engine's is 38.
+        converted.Add(d.Name(), type, type == DeclaredType::Guid ? kGuidSize : d.Size(),
+                      d.Required());
     }
     advFields = std::move(converted);
 }

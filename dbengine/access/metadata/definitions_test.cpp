@@ -1,11 +1,10 @@
 // The engine's definition lists, constraint naming and default expressions.
 
-#include "dbengine/access/metadata/metadata_defs.h"
-
 #include <gmock/gmock.h>
 
 #include "dbengine/access/abs_expression.h"
 #include "dbengine/access/metadata/constraint_names.h"
+#include "dbengine/access/metadata/metadata_defs.h"
 #include "dbengine/access/metadata/metadata_test_support.h"
 
 namespace kvarnis::engine {
@@ -74,13 +73,13 @@ TEST(FieldDefTest, OnlyStringsThatComputeSomethingElseAreDefaultExpressions) {
         bool expression;
     };
     const Case cases[] = {
-        {"CURRENT_DATE", true},   // a function of the date
-        {"2 + 3", true},          // "5" differs from the text
-        {"5", false},             // evaluates to its own text
-        {"Code", false},          // refers to a field
+        {"CURRENT_DATE", true},  // a function of the date
+        {"2 + 3", true},         // "5" differs from the text
+        {"5", false},            // evaluates to its own text
+        {"Code", false},         // refers to a field
         {"Code + 1", false},
-        {"two words", false},     // does not parse as one expression
-        {"", false},              // an empty string is null
+        {"two words", false},  // does not parse as one expression
+        {"", false},           // an empty string is null
     };
     for (const Case& c : cases) {
         TABSVariant value(StorageType::AnsiString);

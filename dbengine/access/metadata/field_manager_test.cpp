@@ -91,9 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         AutoincCase{"max 3 cycled from 1", 1, 1, 3, true, {{}, {}, {}, {}, {}}, {1, 2, 3, 1, 2}},
         AutoincCase{"max 0 means none", 1, 0, 0, false, {{}, {}}, {1, 2}},
         AutoincCase{"explicit larger value moves the counter",
-                    1, 0, kMax, false, {{}, {}, {}, {}, {}, 10, {}}, {1, 2, 3, 4, 5, 10, 11}},
-        AutoincCase{"explicit smaller value leaves it", 1, 0, kMax, false, {{}, {}, 1, {}},
-                    {1, 2, 1, 3}}),
+                    1,
+                    0,
+                    kMax,
+                    false,
+                    {{}, {}, {}, {}, {}, 10, {}},
+                    {1, 2, 3, 4, 5, 10, 11}},
+        AutoincCase{
+            "explicit smaller value leaves it", 1, 0, kMax, false, {{}, {}, 1, {}}, {1, 2, 1, 3}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AutoincTest, CounterIsKeptWithTheTableAndRememberedInTheSession) {
@@ -105,10 +110,12 @@ TEST(AutoincTest, CounterIsKeptWithTheTableAndRememberedInTheSession) {
     const TABSFieldDef& id = t.Fields()[0];
     // Before any insert: the table's current value, or the multi-user refusal.
     EXPECT_EQ(SequenceLastValue(t.Table(), id, 0, t.Sequences(), false), 100);
-    const RaisedError e = ErrorOf([&] { SequenceLastValue(t.Table(), id, 0, t.Sequences(), true); });
+    const RaisedError e =
+        ErrorOf([&] { SequenceLastValue(t.Table(), id, 0, t.Sequences(), true); });
     EXPECT_EQ(e.code, 30012);
-    EXPECT_THAT(e.text,
-                HasSubstr("No SequenceLastValue in session for sequence 'Id'. Call GetNextVal first"));
+    EXPECT_THAT(
+        e.text,
+        HasSubstr("No SequenceLastValue in session for sequence 'Id'. Call GetNextVal first"));
     EXPECT_EQ(SequenceLastValue(t.Table(), t.Fields()[1], 1, t.Sequences(), false), 0);
 
     t.Insert({});

@@ -69,9 +69,9 @@ std::string TABSIndexDef::FieldNames() const {
 void NormalizeIndexColumnSizes(TABSIndexDef& index, const TABSFieldDefs& fields) {
     for (auto& column : index.columns) {
         const TABSFieldDef* field = fields.FindByName(column.fieldName);
-        const bool keepsSize = field && column.maxIndexedLength > 0 &&
-                               (isDeclaredString(field->declaredType) ||
-                                isDeclaredByteString(field->declaredType));
+        const bool keepsSize =
+            field && column.maxIndexedLength > 0 &&
+            (isDeclaredString(field->declaredType) || isDeclaredByteString(field->declaredType));
         if (!keepsSize) column.maxIndexedLength = TABSIndexDef::kDefaultMaxIndexedSize;
     }
 }

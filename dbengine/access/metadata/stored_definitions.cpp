@@ -85,7 +85,8 @@ const TABSIndexDef* indexWithColumns(const TABSIndexDefs& indexes, const TABSSto
 // The field a not-null or check constraint stored without its field name
 // guards, read from the generated name "$C_NotNull$table$field" (a random
 // suffix may follow the field name: the longest field name that fits wins).
-const TABSFieldDef* fieldFromGeneratedName(const TABSFieldDefs& fields, const TABSStoredConstraint& c,
+const TABSFieldDef* fieldFromGeneratedName(const TABSFieldDefs& fields,
+                                           const TABSStoredConstraint& c,
                                            const std::string& tableName) {
     const std::string prefix = FieldConstraintName(c.type, tableName, "", TABSConstraintDefs());
     if (c.name.size() <= prefix.size() || !SameObjectName(c.name.substr(0, prefix.size()), prefix))
@@ -93,7 +94,8 @@ const TABSFieldDef* fieldFromGeneratedName(const TABSFieldDefs& fields, const TA
     const std::string rest = c.name.substr(prefix.size());
     const TABSFieldDef* best = nullptr;
     for (const auto& f : fields.Items())
-        if (f->name.size() <= rest.size() && SameObjectName(rest.substr(0, f->name.size()), f->name) &&
+        if (f->name.size() <= rest.size() &&
+            SameObjectName(rest.substr(0, f->name.size()), f->name) &&
             (!best || f->name.size() > best->name.size()))
             best = f.get();
     return best;

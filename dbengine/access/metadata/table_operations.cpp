@@ -182,8 +182,8 @@ void DeleteIndexFromTable(TABSDiskTableData& table, std::int32_t session,
     removeEnforcedBy(constraints, name);
 }
 
-void RenameFieldInTable(TABSDiskTableData& table, std::int32_t session,
-                        const std::string& oldName, const std::string& newName) {
+void RenameFieldInTable(TABSDiskTableData& table, std::int32_t session, const std::string& oldName,
+                        const std::string& newName) {
     TableDefinitions d = definitionsOf(table);
     TABSFieldDef* field = d.fields.FindByName(oldName);
     if (!field) throw EABSException(30343, "Field '%s' not found", {oldName});

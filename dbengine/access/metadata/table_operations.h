@@ -62,7 +62,7 @@ void DeleteIndexFromTable(TABSDiskTableData& table, std::int32_t session,
 // Renames a field; index columns and constraints naming it follow.
 // "Field '%s' not found" (30343), "Cannot rename field '%s'. Field '%s'
 // already exists" (30344).
-void RenameFieldInTable(TABSDiskTableData& table, std::int32_t session,
-                        const std::string& oldName, const std::string& newName);
+void RenameFieldInTable(TABSDiskTableData& table, std::int32_t session, const std::string& oldName,
+                        const std::string& newName);
 
 }  // namespace kvarnis::engine

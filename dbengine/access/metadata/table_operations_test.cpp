@@ -34,9 +34,8 @@ TEST(CreateTableTest, RefusesNoFieldsAndReplacesATableOfTheSameName) {
     t.Insert({{"Code", Text("A1")}});
     t.Close();
 
-    const RaisedError e = ErrorOf([&] {
-        CreateTableInDatabase(t.Database(), kTestSession, "Devices", {}, {}, {});
-    });
+    const RaisedError e =
+        ErrorOf([&] { CreateTableInDatabase(t.Database(), kTestSession, "Devices", {}, {}, {}); });
     EXPECT_EQ(e.code, 10131);
     EXPECT_THAT(e.text, HasSubstr("Error creating table - no fields were specified"));
 
@@ -74,8 +73,8 @@ TEST(EmptyTableTest, RecordsGoAndCountersStartAgain) {
 }
 
 TEST(TransactionRefusalTest, NamesTheOperation) {
-    const RaisedError e = ErrorOf(
-        [] { RefuseInTransaction("AddIndex", transaction_refusal::kAddIndex); });
+    const RaisedError e =
+        ErrorOf([] { RefuseInTransaction("AddIndex", transaction_refusal::kAddIndex); });
     EXPECT_EQ(e.code, 20175);
     EXPECT_THAT(e.text,
                 HasSubstr("Cannot perform 'AddIndex' operation on a database in transaction"));
@@ -105,8 +104,9 @@ TEST(AddIndexTest, BuildsOverExistingRecordsAndEnforcesItsConstraint) {
     EXPECT_EQ(stored.at(1).maxIndexedLength, 20);
     EXPECT_THAT(ConstraintNames(t.Constraints()),
                 ElementsAre("$C_NotNull$Devices$Code", "C_Unique$Name"));
-    const RaisedError duplicate =
-        ErrorOf([&] { t.Insert({{"Code", Text("X")}, {"Name", Text("Metran")}}); });
+    const RaisedError duplicate = ErrorOf([&] {
+        t.Insert({{"Code", Text("X")}, {"Name", Text("Metran")}});
+    });
     EXPECT_EQ(duplicate.code, 30320);
 
     const RaisedError exists =
@@ -136,8 +136,8 @@ TEST(AddIndexTest, MultiUserNeedsTheTableExclusively) {
     index.name = "ByName";
     index.AddColumn("Name");
     const TableLockRetry quick{1, 2};
-    const RaisedError e = ErrorOf(
-        [&] { AddIndexToTable(t.Table(), kTestSession, index, t.Constraints(), quick); });
+    const RaisedError e =
+        ErrorOf([&] { AddIndexToTable(t.Table(), kTestSession, index, t.Constraints(), quick); });
     EXPECT_EQ(e.code, 20228);
     EXPECT_THAT(e.text, HasSubstr("Cannot access table 'Devices' in exclusive mode. Table is "
                                   "open by another user"));
@@ -163,8 +163,8 @@ TEST(AddIndexTest, DeletingTheIndexDropsItsConstraint) {
     DeleteIndexFromTable(t.Table(), kTestSession, "BYNAME", t.Constraints());
     EXPECT_THAT(ConstraintNames(t.Constraints()), ElementsAre("$C_NotNull$Devices$Code"));
     EXPECT_EQ(ErrorOf([&] { t.Insert({{"Code", Text("B")}, {"Name", Text("Metran")}}); }).code, 0);
-    const RaisedError missing = ErrorOf(
-        [&] { DeleteIndexFromTable(t.Table(), kTestSession, "ByName", t.Constraints()); });
+    const RaisedError missing =
+        ErrorOf([&] { DeleteIndexFromTable(t.Table(), kTestSession, "ByName", t.Constraints()); });
     EXPECT_THAT(missing.text, HasSubstr("Cannot delete index 'ByName'. Index not found"));
 
     t.Reopen();
