@@ -4,7 +4,11 @@
 // refusal of structure changes inside a transaction.
 //
 // The table operations here take a loaded TABSDiskTableData; the caller
-// (the cursor layer) checks that no other dataset has the table open.
+// (the cursor layer) checks that no other dataset has the table open. Index
+// changes keep the index objects of untouched indexes, and an added index
+// goes to the end of table.Indexes(); a deleted index's object is destroyed
+// and the ones after it move up, and renaming a field replaces the objects
+// of the indexes over it, so cursors find their index again by name.
 
 #include <cstdint>
 #include <string>
