@@ -464,6 +464,9 @@ void TABSDiskPageManager::RememberPageValidated(std::int32_t session, const TABS
     if (active == trustedTable_.end()) return;
     const auto trust = tableTrust_.find({session, active->second});
     if (trust == tableTrust_.end()) return;
+    // Pages leave the cache without telling; past a few cache-fulls of
+    // records the list starts again (the trust is only a saving).
+    if (checkedPages_.size() >= 4 * CacheCapacity()) checkedPages_.clear();
     checkedPages_[{session, page.pageNo}] = {active->second, trust->second.generation};
 }
 

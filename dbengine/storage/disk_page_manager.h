@@ -178,8 +178,7 @@ class TABSDiskPageManager : public TABSPageManager {
     };
     std::map<std::pair<std::int32_t, std::int32_t>, TableTrust> tableTrust_;
     std::map<std::int32_t, std::int32_t> trustedTable_;
-    std::map<std::pair<std::int32_t, PageNo>, std::pair<std::int32_t, std::uint64_t>>
-        checkedPages_;
+    std::map<std::pair<std::int32_t, PageNo>, std::pair<std::int32_t, std::uint64_t>> checkedPages_;
     std::uint64_t nextTrustGeneration_ = 1;
     std::int64_t storedVersionReads_ = 0;
 };

@@ -321,7 +321,7 @@ void TABSDiskTableData::abandonChange(std::int32_t session, bool inTransaction) 
 }
 
 TABSDiskTableData::ChangeLocks TABSDiskTableData::beginChange(std::int32_t session,
-                                                            bool inTransaction) {
+                                                              bool inTransaction) {
     requireLoaded(records_);
     ChangeLocks locks;
     if (db_.MultiUser()) {
