@@ -1,6 +1,7 @@
 #include "dbengine/access/metadata/field_manager.h"
 
 #include <cstring>
+#include <limits>
 
 #include "dbengine/access/abs_expression.h"
 #include "dbengine/access/metadata/record_values.h"
@@ -29,6 +30,31 @@ std::optional<std::int64_t> TABSSessionSequences::Last(std::int32_t fieldObjectI
     return it->second;
 }
 
+namespace {
+
+// The largest value the field's storage type holds: a counter that passed it
+// would be stored cut to the type's width, repeating earlier values.
+std::int64_t storageMaximum(StorageType type) {
+    switch (type) {
+        case StorageType::Shortint:
+            return std::numeric_limits<std::int8_t>::max();
+        case StorageType::Smallint:
+            return std::numeric_limits<std::int16_t>::max();
+        case StorageType::Integer:
+            return std::numeric_limits<std::int32_t>::max();
+        case StorageType::Byte:
+            return std::numeric_limits<std::uint8_t>::max();
+        case StorageType::Word:
+            return std::numeric_limits<std::uint16_t>::max();
+        case StorageType::Cardinal:
+            return std::numeric_limits<std::uint32_t>::max();
+        default:
+            return std::numeric_limits<std::int64_t>::max();
+    }
+}
+
+}  // namespace
+
 void AssignAutoincValues(TABSDiskTableData& table, const TABSFieldDefs& fields,
                          std::uint8_t* memoryRecord, TABSSessionSequences& sequences) {
     const TABSRecordLayout& layout = table.Layout();
@@ -48,7 +74,8 @@ void AssignAutoincValues(TABSDiskTableData& table, const TABSFieldDefs& fields,
             const std::int64_t step = f.autoincIncrement == 0 ? 1 : f.autoincIncrement;
             std::int64_t next = 0;
             const bool overflow = __builtin_add_overflow(current, step, &next);
-            if (overflow || (f.autoincMax != 0 && next > f.autoincMax)) {
+            if (overflow || (f.autoincMax != 0 && next > f.autoincMax) ||
+                next > storageMaximum(f.storageType)) {
                 if (!f.autoincCycled)
                     throw EABSException(20160, "Autoinc max value exceeded for field '%s'",
                                         {f.name});

@@ -32,8 +32,9 @@ class TABSSessionSequences {
 };
 
 // Before an insert: each null auto-increment field gets current + increment
-// (+1 when the increment is 0); past a non-zero maximum a cycled field
-// restarts at its minimum, any other raises "Autoinc max value exceeded for
+// (+1 when the increment is 0); past a non-zero maximum, or past the largest
+// value of the field's storage type, a cycled field restarts at its minimum,
+// any other raises "Autoinc max value exceeded for
 // field '%s'" (20160). An explicit value above the current one moves the
 // current value up. Generated and moved values are remembered in `sequences`.
 // The table's current values change in memory only; the record change writes

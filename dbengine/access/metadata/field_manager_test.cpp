@@ -48,6 +48,8 @@ struct AutoincCase {
     // values the records get; -1 where the insert is refused with 20160.
     std::vector<std::optional<std::int64_t>> inserted;
     std::vector<std::int64_t> stored;
+    std::int64_t initial = 0;
+    DeclaredType type = DeclaredType::AutoInc;
 };
 
 class AutoincTest : public ::testing::TestWithParam<AutoincCase> {};
@@ -55,7 +57,8 @@ class AutoincTest : public ::testing::TestWithParam<AutoincCase> {};
 TEST_P(AutoincTest, ValuesOfInsertedRecords) {
     const AutoincCase& c = GetParam();
     TABSAdvFieldDefs fields;
-    TABSAdvFieldDef& id = fields.Add("Id", DeclaredType::AutoInc);
+    TABSAdvFieldDef& id = fields.Add("Id", c.type);
+    id.autoincInitial = c.initial;
     id.autoincIncrement = c.increment;
     id.autoincMin = c.minimum;
     id.autoincMax = c.maximum;
@@ -98,7 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                     {{}, {}, {}, {}, {}, 10, {}},
                     {1, 2, 3, 4, 5, 10, 11}},
         AutoincCase{
-            "explicit smaller value leaves it", 1, 0, kMax, false, {{}, {}, 1, {}}, {1, 2, 1, 3}}),
+            "explicit smaller value leaves it", 1, 0, kMax, false, {{}, {}, 1, {}}, {1, 2, 1, 3}},
+        // a byte field never wraps to values it has already given out
+        AutoincCase{"byte field ends at 255",
+                    1,
+                    0,
+                    kMax,
+                    false,
+                    {{}, {}},
+                    {255, -1},
+                    254,
+                    DeclaredType::AutoIncByte},
+        AutoincCase{"cycled byte field restarts",
+                    1,
+                    0,
+                    kMax,
+                    true,
+                    {{}, {}},
+                    {255, 0},
+                    254,
+                    DeclaredType::AutoIncByte}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AutoincTest, CounterIsKeptWithTheTableAndRememberedInTheSession) {
