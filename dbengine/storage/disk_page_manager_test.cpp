@@ -65,5 +65,68 @@ TEST(DiskPageManager, EncryptedCheckBlockHoldsCrcOfPlainBytes) {
     EXPECT_EQ(engineCrc32(check, 256), getU32(bytes.data() + 336));
 }
 
+// A reader's cached copy of a page that another user rewrote: the reader
+// uses it without asking the file only while it trusts the table at the
+// counter it last saw, and only for record, BLOB and index pages.
+TEST(DiskPageManager, TrustedCachedPagesSkipTheVersionCheck) {
+    struct Case {
+        const char* what;
+        int type;
+        bool trustFirstRead;
+        bool forget;
+        bool trustSecondRead;
+        std::int32_t secondCounter;
+        bool staleCopyUsed;
+    };
+    const Case cases[] = {
+        {"no trust: the file is asked", kPageTableRecord, false, false, false, 5, false},
+        {"same counter: the checked copy is used", kPageTableIndex, true, false, true, 5, true},
+        {"counter moved: the file is asked", kPageTableRecord, true, false, true, 6, false},
+        {"trust ended: the file is asked", kPageTableBlob, true, false, false, 5, false},
+        {"table forgotten: the file is asked", kPageTableRecord, true, true, true, 5, false},
+        {"MostUpdated is never trusted", kPageTableMostUpdated, true, false, true, 5, false},
+    };
+    constexpr std::int32_t kSession = 1;
+    constexpr std::int32_t kTable = 7;
+    for (const auto& c : cases) {
+        TempFolder dir;
+        const auto name = dir.File("trust");
+        TABSDiskPageManager writer, reader;
+        writer.CreateDatabase(name, {});
+        writer.Close();
+        bool readOnly = false;
+        writer.OpenDatabase(name, {}, true, false, readOnly);
+        reader.OpenDatabase(name, {}, true, false, readOnly);
+        TABSPage* added = writer.AddPage(kSession, c.type);
+        const PageNo pageNo = added->pageNo;
+        added->data()[0] = 1;
+        writer.ReleasePage(added);
+        writer.Commit(kSession);
+
+        const auto readByte = [&] {
+            TABSPage* page = reader.GetPage(kSession, pageNo);
+            const int value = page->data()[0];
+            reader.ReleasePage(page);
+            return value;
+        };
+        if (c.trustFirstRead) reader.BeginTableTrust(kSession, kTable, 5);
+        EXPECT_EQ(readByte(), 1) << c.what;
+        reader.EndTableTrust(kSession, kTable);
+        if (c.forget) reader.ForgetTableTrust(kTable);
+
+        TABSPage* page = writer.GetPage(kSession, pageNo);
+        page->data()[0] = 2;
+        page->modified = true;
+        writer.ReleasePage(page);
+        writer.Commit(kSession);
+
+        if (c.trustSecondRead) reader.BeginTableTrust(kSession, kTable, c.secondCounter);
+        EXPECT_EQ(readByte(), c.staleCopyUsed ? 1 : 2) << c.what;
+        reader.EndTableTrust(kSession, kTable);
+        // Without trust every read asks the file again.
+        EXPECT_EQ(readByte(), 2) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kvarnis::engine
