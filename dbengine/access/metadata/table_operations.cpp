@@ -79,15 +79,22 @@ void CreateTableInDatabase(TABSDiskDatabaseData& database, [[maybe_unused]] std:
     assignObjectIds(database, newFields, newIndexes, newConstraints);
     for (const auto& ix : newIndexes.Items()) NormalizeIndexColumnSizes(*ix, newFields);
     TABSTableMetadata stored = ToStoredMetadata(newFields, newIndexes, newConstraints);
-    // The storage creates tables in its system session; a table of the same
-    // name is replaced, records and all.
+    // The storage creates tables in its system session.
     database.TableList().Load(kSystemSession);
-    if (database.TableList().Exists(name)) {
-        TABSDiskTableData old(database, name);
-        old.OpenTable(kReplacingCursor, true);
-        old.DeleteTable(kReplacingCursor);
+    if (!database.TableList().Exists(name)) {
+        TABSDiskTableData::CreateTable(database, name, std::move(stored));
+        return;
     }
-    TABSDiskTableData::CreateTable(database, name, std::move(stored));
+    // A table of the same name is replaced, records and all. The new table is
+    // made under a name of its own first, so that definitions the storage
+    // refuses leave the old table as it was.
+    const std::string newName =
+        "$CreateTable$" + std::to_string(database.PageManager().NextObjectID());
+    TABSDiskTableData::CreateTable(database, newName, std::move(stored));
+    TABSDiskTableData old(database, name);
+    old.OpenTable(kReplacingCursor, true);
+    old.DeleteTable(kReplacingCursor);
+    database.RenameTable(newName, name);
 }
 
 void EmptyTableRecords(TABSDiskTableData& table, std::int32_t session, int cursor) {

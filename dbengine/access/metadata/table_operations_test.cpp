@@ -39,9 +39,29 @@ TEST(CreateTableTest, RefusesNoFieldsAndReplacesATableOfTheSameName) {
     EXPECT_EQ(e.code, 10131);
     EXPECT_THAT(e.text, HasSubstr("Error creating table - no fields were specified"));
 
+    // Definitions the storage refuses leave the old table and its records.
+    TABSFieldDefs refused;
+    TABSFieldDef& photo = refused.AddNew();
+    photo.name = "Photo";
+    photo.SetDeclaredType(DeclaredType::Blob);
+    photo.blobBlockSize = 0;
+    EXPECT_EQ(ErrorOf([&] {
+                  CreateTableInDatabase(t.Database(), kTestSession, "Devices", refused, {}, {});
+              }).code,
+              10421);
+    t.Open();
+    EXPECT_EQ(t.Table().Records().RecordCount(), 1);
+    EXPECT_EQ(t.Fields()[0].name, "Code");
+    t.Close();
+    t.Database().TableList().Load(kSystemSession);
+    EXPECT_EQ(t.Database().TableList().Entries().size(), 1u);
+
     TABSAdvFieldDefs other;
     other.Add("Serial", DeclaredType::Integer);
     t.Create(other, {});
+    t.Database().TableList().Load(kSystemSession);
+    ASSERT_EQ(t.Database().TableList().Entries().size(), 1u);
+    EXPECT_EQ(t.Database().TableList().Entries()[0].name, "Devices");
     EXPECT_EQ(t.Table().Records().RecordCount(), 0);
     ASSERT_EQ(t.Fields().Count(), 1);
     EXPECT_EQ(t.Fields()[0].name, "Serial");
