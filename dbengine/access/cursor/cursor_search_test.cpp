@@ -91,7 +91,9 @@ TEST(CursorLocate, IndexIntervalsFindWhatAFullScanFinds) {
                     plain->SetIndexName("");
                 }
                 ASSERT_EQ(a, b);
-                if (a && index.empty()) EXPECT_EQ(CurrentCode(*indexed), CurrentCode(*plain));
+                if (a && index.empty()) {
+                    EXPECT_EQ(CurrentCode(*indexed), CurrentCode(*plain));
+                }
             }
         }
     }
