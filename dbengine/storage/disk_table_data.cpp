@@ -332,9 +332,12 @@ TABSDiskTableData::ChangeLocks TABSDiskTableData::beginChange(std::int32_t sessi
                 throw EABSException(20214, "Table is locked");
             hold = TABSTableLockHold(file, slot, type);
         };
+        // Type 4 first: while it is refused nothing is held, so two writers
+        // that start together never each hold a type 1 that the other's
+        // type 4 waits for.
+        take(kTableSoleWriterLock, locks.soleWriter);
         const bool kept = inTransaction && db_.HoldsTransactionLock(session, name_);
         if (!kept) take(kTableWriteLock, locks.write);
-        take(kTableSoleWriterLock, locks.soleWriter);
         if (inTransaction && !kept) {
             db_.KeepTransactionLock(session, name_);
             locks.write.Keep();

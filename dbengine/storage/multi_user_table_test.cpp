@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbengine/storage/database_file_check.h"
@@ -355,6 +356,42 @@ TEST(MultiUserTable, EmptyingWaitsUntilNoOtherUserHasTheTable) {
     TwoUsers::Insert(*u.ta, "z");
     u.tb->ReadMostUpdated(kSession);
     EXPECT_EQ(Walk(*u.tb), (std::vector<std::string>{"z"}));
+}
+
+TEST(MultiUserTable, SimultaneousWritersTakeTurns) {
+    TwoUsers u;
+    // Byte locks of the file (allocation, commit) wait as long as needed;
+    // table locks give up after about three seconds, which two writers that
+    // took turns never come near.
+    lockRetryPolicy() = {4500, 1};
+    u.ta->SetWriteLockRetry({10, 300});
+    u.tb->SetWriteLockRetry({10, 300});
+    std::vector<std::string> expected;
+    const auto writer = [](TABSDiskTableData& t, const std::string& prefix, int& refusals) {
+        for (int i = 0; i < 30; ++i) {
+            auto rec = MakeRecord(t, 0, prefix + std::to_string(100 + i));
+            TABSRecordID id;
+            try {
+                if (!t.InsertRecord(kSession, rec.data(), id)) ++refusals;
+            } catch (const EABSException&) {
+                ++refusals;
+            }
+        }
+    };
+    int refusalsA = 0, refusalsB = 0;
+    std::thread first(writer, std::ref(*u.ta), "a", std::ref(refusalsA));
+    std::thread second(writer, std::ref(*u.tb), "b", std::ref(refusalsB));
+    first.join();
+    second.join();
+    EXPECT_EQ(refusalsA + refusalsB, 0);
+    for (int i = 0; i < 30; ++i)
+        for (const char* prefix : {"a", "b"}) expected.push_back(prefix + std::to_string(100 + i));
+    for (TABSDiskTableData* t : {u.ta.get(), u.tb.get()}) {
+        t->ReadMostUpdated(kSession);
+        EXPECT_EQ(t->Records().RecordCount(), 60);
+        EXPECT_EQ(Sorted(Walk(*t)), Sorted(expected));
+        EXPECT_EQ(WalkIndex(*t), Sorted(expected));
+    }
 }
 
 }  // namespace
