@@ -5,7 +5,10 @@
 // Holds the page manager, the system directory (page 2), the active sessions
 // file, the table list file and MaxConnections; connects sessions to slots of
 // the sessions file (multi-user) or takes every slot (single-user); commits and
-// rolls back a session's pages; keeps the catalogue of tables.
+// rolls back a session's pages; keeps the catalogue of tables. It also knows
+// the open table objects and, per session, the tables changed since the last
+// commit or rollback: a multi-user commit locks those tables, a rollback has
+// them drop what they took from the dropped pages.
 //
 // Every operation runs under the object's own lock. DiskDatabaseList gives
 // the process-wide list of these objects, keyed by file name ignoring case.

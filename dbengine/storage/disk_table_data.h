@@ -14,6 +14,15 @@
 // B-tree in step and rewrites MostUpdated; outside a transaction it ends with
 // a commit of the session, and a change that fails is rolled back there, so
 // that no half-made change is left pending.
+//
+// In a multi-user database several processes change one table. A change
+// first takes the table's locks (type 4, which keeps other writers out, and
+// type 1, which a transaction keeps until it ends), then catches up with the
+// MostUpdated file and the root pages when another user moved the table's
+// change counter; the page cache checks cached pages against the file, and
+// trusts the ones this session already checked while the counter stays put.
+// After a rollback the database object has every table the session changed
+// read its state back from the committed files.
 
 #include <cstdint>
 #include <map>
