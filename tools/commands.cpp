@@ -1,5 +1,6 @@
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/table_commands.h"
 
 namespace kvarnis::tools {
 
@@ -9,6 +10,8 @@ std::span<const Command> commands() {
         {"create", "FILE [--password P] [--cipher NAME] [--page-size N] [--extent N]", runDbCreate},
         {"info", "FILE [--password P]", runDbInfo},
         {"check", "FILE [--password P]", runDbCheck},
+        {"tables", "FILE [--password P]", runTables},
+        {"dump", "FILE TABLE [--password P] [--csv]", runDump},
     };
     return kCommands;
 }
