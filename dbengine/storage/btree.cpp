@@ -13,6 +13,21 @@ using namespace btree_layout;
 namespace {
 // The integrity messages have no native code of their own.
 constexpr std::int32_t kIntegrityErrorCode = 0;
+
+// Follows sibling links for one walk and refuses a page met twice: a
+// damaged chain that turns back on itself would otherwise never end.
+class ChainWalk {
+  public:
+    void Visit(PageNo page) {
+        if (!seen_.insert(page).second)
+            throw EABSException(kIntegrityErrorCode,
+                                "Index integrity error. Circular links. PageNo=%d EntryNo=%d",
+                                {std::int64_t{page}, std::int64_t{0}});
+    }
+
+  private:
+    std::set<PageNo> seen_;
+};
 }  // namespace
 
 TABSBTreePage TABSBTree::open(std::int32_t session, PageNo page) const {
@@ -373,7 +388,10 @@ bool TABSBTree::Next(std::int32_t session, TABSKeyPath& path) {
         remember(session, path);
         return true;
     }
+    ChainWalk chain;
+    chain.Visit(leaf.page);
     for (PageNo n = page.Next(); n != kNoPage;) {
+        chain.Visit(n);
         const TABSBTreePage next = open(session, n);
         if (next.Count() > 0) {
             leaf = {n, 0, next.Count()};
@@ -396,7 +414,10 @@ bool TABSBTree::Prior(std::int32_t session, TABSKeyPath& path) {
         remember(session, path);
         return true;
     }
+    ChainWalk chain;
+    chain.Visit(leaf.page);
     for (PageNo n = page.Prev(); n != kNoPage;) {
+        chain.Visit(n);
         const TABSBTreePage prev = open(session, n);
         if (prev.Count() > 0) {
             leaf = {n, prev.Count() - 1, prev.Count()};
@@ -432,8 +453,11 @@ int TABSBTree::ComparePaths(const TABSKeyPath& a, const TABSKeyPath& b) const {
 std::int64_t TABSBTree::PositionOf(std::int32_t session, const TABSKeyPath& path) {
     if (path.Empty()) throw EABSException(20107, "Index error: invalid position");
     std::int64_t position = path.Leaf().index + 1;
+    ChainWalk chain;
+    chain.Visit(path.Leaf().page);
     PageNo n = open(session, path.Leaf().page).Prev();
     while (n != kNoPage) {
+        chain.Visit(n);
         const TABSBTreePage page = open(session, n);
         position += page.Count();
         n = page.Prev();
@@ -443,8 +467,10 @@ std::int64_t TABSBTree::PositionOf(std::int32_t session, const TABSKeyPath& path
 
 bool TABSBTree::PathAt(std::int32_t session, std::int64_t position, TABSKeyPath& path) {
     First(session, path);
+    ChainWalk chain;
     PageNo n = path.Leaf().page;
     while (n != kNoPage) {
+        chain.Visit(n);
         const TABSBTreePage page = open(session, n);
         if (position <= page.Count()) {
             if (position < 1) return false;
@@ -462,7 +488,9 @@ std::int64_t TABSBTree::EntryCount(std::int32_t session) {
     TABSKeyPath path;
     First(session, path);
     std::int64_t total = 0;
+    ChainWalk chain;
     for (PageNo n = path.Leaf().page; n != kNoPage;) {
+        chain.Visit(n);
         const TABSBTreePage page = open(session, n);
         total += page.Count();
         n = page.Next();

@@ -16,6 +16,16 @@ TABSBTreePage::TABSBTreePage(TABSPageManager& pages, std::int32_t session, PageN
     : pages_(pages), page_(nullptr), keyRef_(keyRef) {
     if (pageNo < 0) throw EABSException(20110, "Invalid page number");
     page_ = pages.GetPage(session, pageNo, false, kPageTableIndex);
+    // Entries are addressed from the count and the extra area size stored in
+    // the page: a damaged page whose entries would not lie inside its data
+    // area is refused before any entry is touched.
+    if (entriesOffset() > DataSize() || Count() > Capacity()) {
+        const std::int64_t count = Count();
+        pages.ReleasePage(page_);
+        page_ = nullptr;
+        throw EABSException(0, "Index integrity error. PageNo=%d EntryNo=%d",
+                            {std::int64_t{pageNo}, count});
+    }
 }
 
 TABSBTreePage TABSBTreePage::Add(TABSPageManager& pages, std::int32_t session,
