@@ -6,6 +6,17 @@
 
 namespace kvarnis::engine {
 
+namespace {
+
+// RecordPageIndex is ordered by page number. A walk along it that does not
+// reach a higher number has met a damaged index (a leaf chain turning back),
+// and following it further would never end.
+void requireAscending(PageNo previous, PageNo next) {
+    if (next <= previous) throw EABSException(20105, "Invalid page number");
+}
+
+}  // namespace
+
 // A page pinned for one session, given back when the object goes.
 class TABSDiskRecordManager::PinnedPage {
   public:
@@ -150,13 +161,20 @@ PageNo TABSDiskRecordManager::neighbourPage(std::int32_t session, PageNo pageNo,
     TABSKeyPath path;
     if (pageIndex_.FindPage(session, pageNo, path)) {
         const bool ok = forward ? pageIndex_.Next(session, path) : pageIndex_.Prior(session, path);
-        return ok ? pageIndex_.PageAt(session, path) : kNoPage;
+        if (!ok) return kNoPage;
+        const PageNo p = pageIndex_.PageAt(session, path);
+        // Walks from page to page must move on, or they would never end.
+        requireAscending(forward ? pageNo : p, forward ? p : pageNo);
+        return p;
     }
     // The page has left the index (its last record was deleted): the
     // nearest page on that side.
     PageNo result = kNoPage;
+    PageNo previous = kNoPage;
     for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
         const PageNo p = pageIndex_.PageAt(session, path);
+        requireAscending(previous, p);
+        previous = p;
         if (forward && p > pageNo) return p;
         if (!forward && p < pageNo) result = p;
         if (!forward && p >= pageNo) break;
@@ -245,8 +263,11 @@ int TABSDiskRecordManager::CompareRecordIDs(const TABSRecordID& a, const TABSRec
 std::int64_t TABSDiskRecordManager::RecordIDToRecNo(std::int32_t session, const TABSRecordID& id) {
     std::int64_t before = 0;
     TABSKeyPath path;
+    PageNo previous = kNoPage;
     for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
         const PageNo p = pageIndex_.PageAt(session, path);
+        requireAscending(previous, p);
+        previous = p;
         if (p == id.page) {
             PinnedPage page(pages_, session, p);
             const int limit = id.slot < recordsPerPage_ ? id.slot : recordsPerPage_;
@@ -264,7 +285,11 @@ TABSRecordID TABSDiskRecordManager::RecNoToRecordID(std::int32_t session, std::i
     if (recNo < 1) throw EABSException(20144, "Record not found");
     std::int64_t sum = 0;
     TABSKeyPath path;
+    PageNo previous = kNoPage;
     for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
+        const PageNo current = pageIndex_.PageAt(session, path);
+        requireAscending(previous, current);
+        previous = current;
         const std::uint16_t value = pageIndex_.ValueAt(session, path);
         if (sum + value >= recNo) {
             const PageNo p = pageIndex_.PageAt(session, path);
@@ -307,16 +332,24 @@ void TABSDiskRecordManager::RebuildPageIndex(std::int32_t session, PageNo pageCo
 std::int64_t TABSDiskRecordManager::IndexedRecordCount(std::int32_t session) {
     std::int64_t sum = 0;
     TABSKeyPath path;
-    for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path))
+    PageNo previous = kNoPage;
+    for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
+        const PageNo p = pageIndex_.PageAt(session, path);
+        requireAscending(previous, p);
+        previous = p;
         sum += pageIndex_.ValueAt(session, path);
+    }
     return sum;
 }
 
 void TABSDiskRecordManager::EmptyAll(std::int32_t session) {
     std::vector<PageNo> recordPages;
     TABSKeyPath path;
-    for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path))
-        recordPages.push_back(pageIndex_.PageAt(session, path));
+    for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
+        const PageNo p = pageIndex_.PageAt(session, path);
+        requireAscending(recordPages.empty() ? kNoPage : recordPages.back(), p);
+        recordPages.push_back(p);
+    }
     for (PageNo p : recordPages) pages_.DeletePage(session, p);
     pageIndex_.Clear(session);
     recordCount_ = 0;
