@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "dbengine/core/abs_exception.h"
 
@@ -194,12 +195,15 @@ void TABSBlobPageStore::largePages(std::int32_t session, PageNo firstPage,
     if (count != expected || offset > dataSize || at <= 0) cannotRead();
     dataPages.clear();
     listPages.clear();
+    // A damaged list could come back to a list page or name a data page
+    // twice; either would have the value read or freed without end.
+    std::set<PageNo> seen{at};
     page.Reset(pages_.GetPage(session, at, false, kPageTableBlob));
     listPages.push_back(at);
     for (std::int32_t i = 0; i < count; ++i) {
         if (dataSize - offset < 4) {
             at = page->nextPage();
-            if (at <= 0) cannotRead();
+            if (at <= 0 || !seen.insert(at).second) cannotRead();
             page.Reset(pages_.GetPage(session, at, false, kPageTableBlob));
             listPages.push_back(at);
             offset = 0;
@@ -208,6 +212,8 @@ void TABSBlobPageStore::largePages(std::int32_t session, PageNo firstPage,
         offset += 4;
     }
     if (dataPages.front() != firstPage) cannotRead();
+    const std::set<PageNo> distinct(dataPages.begin(), dataPages.end());
+    if (distinct.size() != dataPages.size()) cannotRead();
 }
 
 TABSStoredBlob TABSBlobPageStore::loadLarge(std::int32_t session, PageNo firstPage) {
@@ -215,8 +221,8 @@ TABSStoredBlob TABSBlobPageStore::loadLarge(std::int32_t session, PageNo firstPa
     std::int64_t storedSize = 0;
     largePages(session, firstPage, dataPages, listPages, storedSize);
     TABSStoredBlob value;
-    value.stored.resize(static_cast<std::size_t>(storedSize));
-    std::int64_t read = 0;
+    // The bytes grow as pages are read, so a damaged size takes no more
+    // memory than the pages that could be read.
     for (std::size_t i = 0; i < dataPages.size(); ++i) {
         Pin page(pages_, session, dataPages[i]);
         if (i == 0) {
@@ -224,9 +230,10 @@ TABSStoredBlob TABSBlobPageStore::loadLarge(std::int32_t session, PageNo firstPa
             value.uncompressedSize = getI64(page->data() + kHdrUncompressedSize);
         }
         const int from = i == 0 ? kLargeDataStart : 0;
-        const auto n = std::min<std::int64_t>(pages_.DataSize() - from, storedSize - read);
-        std::memcpy(value.stored.data() + read, page->data() + from, static_cast<std::size_t>(n));
-        read += n;
+        const auto n = std::max<std::int64_t>(
+            0, std::min<std::int64_t>(pages_.DataSize() - from,
+                                      storedSize - std::ssize(value.stored)));
+        value.stored.insert(value.stored.end(), page->data() + from, page->data() + from + n);
     }
     return value;
 }
