@@ -64,6 +64,9 @@ TABSRecordKeyRef::TABSRecordKeyRef(const std::vector<TABSIndexColumn>& columns,
         part.keyOffset = offset;
         offset += part.partSize;
         parts_.push_back(part);
+        // Key sizes are 16-bit in the page header; a longer key (a damaged
+        // definition naming long columns again and again) cannot be stored.
+        if (offset > 0xFFFF) throw EABSException(20078, "Index error: invalid params");
     }
     keySize_ = static_cast<std::uint16_t>(offset);
 }

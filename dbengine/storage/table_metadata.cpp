@@ -9,6 +9,9 @@
 namespace kvarnis::engine {
 namespace {
 
+// Page sizes are 16-bit, so a field of a stored record is never longer.
+constexpr std::int32_t kMaxStoredFieldSize = 0xFFFF;
+
 class ByteWriter {
   public:
     void U8(std::uint8_t v) { out_.push_back(v); }
@@ -212,6 +215,10 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
         f.storageType = static_cast<StorageType>(r.U8());
         f.declaredType = static_cast<DeclaredType>(r.U8());
         f.size = r.I32();
+        // No field of a stored record is longer than a page: a size outside
+        // that range is damage, not a definition (BLOB values live elsewhere).
+        if (!IsBlobStorageType(f.storageType) && (f.size < 0 || f.size > kMaxStoredFieldSize))
+            throw EReadError();
         if (IsBlobStorageType(f.storageType)) {
             f.blobCompressionAlgorithm = r.U8();
             f.blobCompressionMode = r.U8();

@@ -1,10 +1,23 @@
 #include "dbengine/storage/table_record_layout.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/database_layout.h"
 
 namespace kvarnis::engine {
+
+namespace {
+
+EABSException recordTooLarge() {
+    return EABSException(20174,
+                         "Cannot create table. Record is too large to fit in current database "
+                         "page. Please increase page size of database file or decrease record "
+                         "size");
+}
+
+}  // namespace
 
 bool IsBlobStorageType(StorageType type) {
     return type == StorageType::Blob || type == StorageType::Memo || type == StorageType::WideMemo;
@@ -12,8 +25,10 @@ bool IsBlobStorageType(StorageType type) {
 
 TABSRecordLayout::TABSRecordLayout(std::span<const std::pair<StorageType, std::int32_t>> fields) {
     bitmapSize_ = static_cast<std::int32_t>((fields.size() + 7) / 8);
-    std::int32_t memoryOffset = bitmapSize_;
-    std::int32_t storedOffset = bitmapSize_;
+    // Offsets are summed wide: a record whose buffers would pass the 32-bit
+    // range is refused as too large rather than wrapped.
+    std::int64_t memoryOffset = bitmapSize_;
+    std::int64_t storedOffset = bitmapSize_;
     for (const auto& [type, size] : fields) {
         FieldSlot slot;
         slot.type = type;
@@ -24,14 +39,15 @@ TABSRecordLayout::TABSRecordLayout(std::span<const std::pair<StorageType, std::i
             slot.memorySize = storageSize(type, size);
             slot.storedSize = slot.memorySize;
         }
-        slot.memoryOffset = memoryOffset;
-        slot.storedOffset = storedOffset;
+        slot.memoryOffset = static_cast<std::int32_t>(memoryOffset);
+        slot.storedOffset = static_cast<std::int32_t>(storedOffset);
         memoryOffset += slot.memorySize;
         storedOffset += slot.storedSize;
+        if (slot.memorySize < 1 || memoryOffset > INT32_MAX) throw recordTooLarge();
         fields_.push_back(slot);
     }
-    memorySize_ = memoryOffset;
-    storedSize_ = storedOffset;
+    memorySize_ = static_cast<std::int32_t>(memoryOffset);
+    storedSize_ = static_cast<std::int32_t>(storedOffset);
 }
 
 bool TABSRecordLayout::HasBlobFields() const {
