@@ -10,6 +10,7 @@
 #include "dbengine/storage/damaged_file_walk.h"
 #include "dbengine/storage/database_layout.h"
 #include "dbengine/storage/fuzz/seed_database.h"
+#include "dbengine/storage/page.h"
 #include "dbengine/storage/storage_test_support.h"
 
 namespace kvarnis::engine {
@@ -93,6 +94,72 @@ TEST(DamagedFileWalk, HandMadeDamageIsReportedNotTrusted) {
         EXPECT_EQ(walk.needsRepair, c.needsRepair);
         EXPECT_FALSE(walk.Clean());
         EXPECT_EQ(ReadAll(file), damaged);
+    }
+}
+
+// One page at a time of a kind damaged in a way that once crashed, hung or
+// exhausted memory: entry counts and extra areas past the page, an empty
+// leaf linked to itself, an internal file whose chain returns to its first
+// page while its size claims 2 GB.
+TEST(DamagedFileWalk, DamagedPagesOfEachKind) {
+    TempFolder dir;
+    const std::string sound = dir.File("sound");
+    BuildPlainSeed(sound);
+    const auto bytes = ReadAll(sound);
+    const std::size_t pageSize = 512;
+    const std::size_t page0 = layout::kMainHeaderSize + layout::kCheckBlockSize +
+                              layout::kLockBlockSize + 4;
+    const std::size_t pages = (bytes.size() - page0) / pageSize;
+    constexpr std::size_t kData = layout::kPageHeaderSize;
+    struct Case {
+        const char* name;
+        int pageType;
+        std::function<bool(std::uint8_t* page, std::int32_t pageNo)> damage;  // false: skip page
+    };
+    const Case cases[] = {
+        {"index entry count past the page", kPageTableIndex,
+         [](std::uint8_t* page, std::int32_t) {
+             putU16(page + kData + 14, 0xFFFF);
+             return true;
+         }},
+        {"index extra area past the page", kPageTableIndex,
+         [](std::uint8_t* page, std::int32_t) {
+             putU16(page + kData + 16, 0xFFFF);
+             return true;
+         }},
+        {"empty leaf linked to itself", kPageTableIndex,
+         [](std::uint8_t* page, std::int32_t pageNo) {
+             if (page[kData + 1] != 1 || page[kData] == 1) return false;  // non-root leaves
+             putI32(page + kData + 2, pageNo);
+             putI32(page + kData + 6, pageNo);
+             putU16(page + kData + 14, 0);
+             return true;
+         }},
+        {"metadata chain back to its start, 2 GB claimed", kPageTableMetaData,
+         [](std::uint8_t* page, std::int32_t pageNo) {
+             putI32(page + layout::kPgNext, pageNo);
+             putI32(page + kData + 1, 0x7FFFFFF0);
+             putI32(page + kData + 5, 0x7FFFFFF0);
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int damaged = 0;
+        for (std::size_t n = 0; n < pages; ++n) {
+            auto copy = bytes;
+            std::uint8_t* page = copy.data() + page0 + n * pageSize;
+            if (getI16(page + layout::kPgType) != c.pageType) continue;
+            if (!c.damage(page, static_cast<std::int32_t>(n))) continue;
+            ++damaged;
+            const std::string file = dir.File("damaged");
+            WriteAll(file, copy);
+            DamagedFileWalk walk;
+            EXPECT_NO_THROW(walk = WalkDatabaseFile(file, "")) << "page " << n;
+            EXPECT_FALSE(walk.Clean()) << "page " << n;
+            EXPECT_EQ(ReadAll(file), copy);
+        }
+        EXPECT_GT(damaged, 0);
     }
 }
 
