@@ -1,5 +1,6 @@
 #include "dbengine/storage/damaged_file_walk.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -62,6 +63,7 @@ class TableWalk {
             walk_.records += forward;
             disagree(forward, table_.Records().RecordCount(), "records walked", "record count");
             if (backward >= 0) disagree(forward, backward, "records forwards", "backwards");
+            attempt(walk_, "Record numbers of " + name, [&] { recordNumbers(forward); });
         }
         for (auto& index : table_.Indexes()) {
             const std::string what = "Index " + index->Definition().name + " of " + name;
@@ -70,6 +72,7 @@ class TableWalk {
             if (entries < 0) continue;
             walk_.indexEntries += entries;
             if (forward >= 0) disagree(entries, forward, what + " entries", "records");
+            attempt(walk_, what + " positions", [&] { indexPositions(*index, entries); });
         }
     }
 
@@ -99,6 +102,29 @@ class TableWalk {
             request.first = request.last = false;
         }
         return steps;
+    }
+
+    // The last record by number and back, as a cursor's position label asks.
+    void recordNumbers(std::int64_t walked) {
+        auto& records = table_.Records();
+        const std::int64_t last = std::min(walked, records.RecordCount());
+        if (last < 1) return;
+        const TABSRecordID id = records.RecNoToRecordID(kWalkSession, last);
+        disagree(records.RecordIDToRecNo(kWalkSession, id), last, "record number", "asked");
+    }
+
+    // The entry count and the last entry by position, and its position back.
+    void indexPositions(TABSBTreeRecordIndex& index, std::int64_t walked) {
+        disagree(index.RecordCount(kWalkSession), walked, "index count", "entries walked");
+        if (walked < 1) return;
+        const TABSRecordID id = index.RecordAt(kWalkSession, walked);
+        TABSRecordRequest request;
+        request.id = id;
+        request.buffer = buffer_.data();
+        if (table_.Records().GetRecord(kWalkSession, request) != grFound)
+            throw EABSException(20170, "Cannot retrieve record for index");
+        disagree(index.RecNoOf(kWalkSession, index.MakeKey(buffer_.data()).data(), id), walked,
+                 "index position", "asked");
     }
 
     // Reads every BLOB of the record in buffer_; copies are freed whatever happens.
