@@ -1,6 +1,9 @@
 #include "tools/command.h"
+#include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
+#include "tools/schema_commands.h"
 #include "tools/table_commands.h"
+#include "tools/table_edit_commands.h"
 
 namespace kvarnis::tools {
 
@@ -10,6 +13,19 @@ std::span<const Command> commands() {
         {"create", "FILE [--password P] [--cipher NAME] [--page-size N] [--extent N]", runDbCreate},
         {"info", "FILE [--password P]", runDbInfo},
         {"check", "FILE [--password P]", runDbCheck},
+        {"schema", "FILE [TABLE] [--password P]", runSchema},
+        {"create-table",
+         "FILE TABLE --field NAME:TYPE[:SIZE][:required][:default=V][:min=V][:max=V] ... "
+         "[--index NAME:FIELD[ DESC][ NOCASE][ SIZE=N][,FIELD...][:unique][:primary] ...] [--overwrite] "
+         "[--password P]",
+         runCreateTable},
+        {"insert", "FILE TABLE --csv CSVFILE [--password P]", runInsert},
+        {"copy-table",
+         "SRC TABLE DST [--as NEWNAME] [--no-indexes] [--overwrite] [--password P] [--dest-password P]",
+         runCopyTable},
+        {"rename-table", "FILE OLD NEW [--password P]", runRenameTable},
+        {"empty-table", "FILE TABLE [--password P]", runEmptyTable},
+        {"drop-table", "FILE TABLE [--password P]", runDropTable},
         {"tables", "FILE [--password P]", runTables},
         {"dump", "FILE TABLE [--password P] [--csv]", runDump},
     };
