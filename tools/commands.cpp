@@ -27,7 +27,7 @@ std::span<const Command> commands() {
         {"empty-table", "FILE TABLE [--password P]", runEmptyTable},
         {"drop-table", "FILE TABLE [--password P]", runDropTable},
         {"tables", "FILE [--password P]", runTables},
-        {"dump", "FILE TABLE [--password P] [--csv]", runDump},
+        {"dump", "FILE TABLE [--password P] [--csv] [--index NAME]", runDump},
     };
     return kCommands;
 }

@@ -1,7 +1,8 @@
 // kvarnis-db tables FILE [--password P]
 //   one line per table: its name, record count and index names.
-// kvarnis-db dump FILE TABLE [--password P] [--csv]
-//   a header line with the field names, then every record in physical order,
+// kvarnis-db dump FILE TABLE [--password P] [--csv] [--index NAME]
+//   a header line with the field names, then every record in physical order
+//   (with --index, in that index's order),
 //   tab-separated or as CSV (table_commands.h says how values are written;
 //   table_rows.h how they are turned into text).
 //
@@ -10,10 +11,12 @@
 
 #include "tools/table_commands.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "dbengine/core/abs_exception.h"
 #include "platform/os/code_page.h"
+#include "tools/index_order_dump.h"
 #include "tools/table_rows.h"
 
 namespace kvarnis::tools {
@@ -120,6 +123,9 @@ int runTables(std::span<const std::string_view> args) {
 }
 
 int runDump(std::span<const std::string_view> args) {
+    // An index's order is walked through a cursor (index_order_dump.h).
+    if (std::find(args.begin(), args.end(), "--index") != args.end())
+        return runIndexOrderedDump(args);
     const Options o = parse(args, 2, true);
     const auto line = o.csv ? CsvLine : PlainLine;
     readably([&] {
