@@ -16,6 +16,7 @@
 #include "tools/db_commands.h"
 #include "tools/index_order_dump.h"
 #include "tools/schema_commands.h"
+#include "tools/table_commands.h"
 
 namespace kvarnis::tools {
 namespace {
@@ -95,6 +96,12 @@ TEST_F(TableCommands, CreateInsertDumpInIndexOrderAndSchema) {
     ASSERT_EQ(inserted.error, "");
     EXPECT_EQ(inserted.out, "inserted 3 records into Приборы\n");
     EXPECT_EQ(Dump(db, "Приборы", "поимени"), kByName);
+    // dump hands an index order over; its CSV form quotes what needs it.
+    EXPECT_EQ(RunCommand(runDump, {db, "Приборы", "--csv", "--index", "ПоЦене"}).out,
+              "Код,Имя,Поверка,Цена,Заметка\r\n"
+              "1,Манометр,2024-03-01,12.5,\"давление, \"\"МПа\"\"\"\r\n"
+              "2,Датчик,,7,\"две\nстроки\"\r\n"
+              "3,Термометр,2023-12-31,,\r\n");
     EXPECT_EQ(RunCommand(runIndexOrderedDump, {db, "Приборы", "--index", "Нет"}).error,
               "table Приборы has no index Нет");
 
