@@ -32,8 +32,9 @@ TABSStoredField MakeField(const std::string& name, StorageType storage, Declared
     return f;
 }
 
-// ID integer (unique), NAME char(30) (case-insensitive index), QTY integer
-// and DAY date, both nullable (index QTY descending then DAY), NOTE memo.
+// ID integer (unique), NAME char(30) (case-insensitive index on its first 6
+// characters), QTY integer and DAY date, both nullable (index QTY descending,
+// DAY, NAME descending), NOTE memo.
 TABSTableMetadata StockDefinition() {
     TABSTableMetadata m;
     m.fields.push_back(MakeField("ID", StorageType::Integer, DeclaredType::Integer));
@@ -49,10 +50,10 @@ TABSTableMetadata StockDefinition() {
     byId.columns = {{"ID", false, false, 0}};
     TABSStoredIndex byName;
     byName.name = "ByName";
-    byName.columns = {{"NAME", false, true, 0}};
+    byName.columns = {{"NAME", false, true, 6}};  // the first 6 characters
     TABSStoredIndex byQty;
     byQty.name = "ByQtyDay";
-    byQty.columns = {{"QTY", true, false, 0}, {"DAY", false, false, 0}};
+    byQty.columns = {{"QTY", true, false, 0}, {"DAY", false, false, 0}, {"NAME", true, false, 0}};
     m.indexes = {byId, byName, byQty};
     return m;
 }
