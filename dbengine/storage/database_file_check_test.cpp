@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "dbengine/storage/disk_database_data.h"
 #include "dbengine/storage/disk_table_data.h"
@@ -276,6 +277,42 @@ TEST(TableFileCheck, SoundTablesPassAndDamageIsReported) {
         }
         for (const char* text : c.expected) EXPECT_THAT(problems, HasSubstr(text)) << c.what;
     }
+}
+
+
+TEST(TableFileCheck, DamagedTablePagesNeverStopTheCheck) {
+    // Random bytes of record, BLOB and index pages (headers included) are
+    // changed, a few at a time; the check must always come back with a report.
+    TableDamage t;
+    const std::int64_t base = t.db.PageManager().PagePosition(0);
+    ASSERT_TRUE(t.Check().problems.empty());
+    const auto sound = ReadAll(t.name);
+    std::vector<std::size_t> tablePages;
+    for (std::size_t n = 0; base + (n + 1) * 4096 <= sound.size(); ++n) {
+        const int type = getI16(&sound[base + n * 4096 + 8]);
+        if (type >= kPageTableRecord && type <= kPageTableIndex) tablePages.push_back(n);
+    }
+    ASSERT_FALSE(tablePages.empty());
+    std::mt19937 rng(7);
+    int reported = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto bytes = sound;
+        for (int k = 0; k < 1 + round % 4; ++k) {
+            const std::size_t page = tablePages[rng() % tablePages.size()];
+            // Mostly the first bytes of the data area, where counts and links are.
+            const std::size_t offset = rng() % 2 ? rng() % 120 : rng() % 4096;
+            bytes[base + page * 4096 + offset] = static_cast<std::uint8_t>(rng());
+        }
+        WriteAll(t.name, bytes);
+        try {
+            reported += CheckDatabaseFile(t.name, "").problems.empty() ? 0 : 1;
+        } catch (const EABSException&) {
+            ++reported;  // the file no longer opens: also an answer
+        }
+    }
+    // Many changed bytes are record or BLOB contents that no structure checks;
+    // the rest must show.
+    EXPECT_GT(reported, 0);
 }
 
 }  // namespace
