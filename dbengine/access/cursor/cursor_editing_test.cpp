@@ -200,6 +200,64 @@ TEST(CursorEditing, BlobFieldThroughStreams) {
     stream.reset();
     cursor->FreeRecordBuffer(read.data());
     EXPECT_EQ(NativeErrorOf([&] { cursor->GetFieldValue(read.data(), 4); }), cursor_errors::kInvalidFieldNumber);
+
+    // Filters read a memo as its text.
+    ASSERT_EQ(Insert(*cursor, {{"Tag", Text("no note")}}), erOk);
+    cursor->SetFilterExpression("Note LIKE 'xxx%'", false, false);
+    EXPECT_EQ(cursor->RecordCount(), 1);
+    cursor->SetFilterExpression("Note IS NULL", false, false);
+    EXPECT_THAT(Walk(*cursor, "Tag"), ElementsAre("no note"));
+}
+
+TEST(CursorEditing, DatasetFieldBuffersRoundTrip) {
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Small", DeclaredType::Shortint);
+    fields.Add("Big", DeclaredType::Cardinal);
+    fields.Add("Real", DeclaredType::Single);
+    fields.Add("When", DeclaredType::DateTime);
+    fields.Add("Day", DeclaredType::Date);
+    fields.Add("Flag", DeclaredType::Logical);
+    fields.Add("Text", DeclaredType::String, 10);
+    fields.Add("Wide", DeclaredType::WideString, 10);
+    auto cursor = db.Create("Values", fields);
+    auto buffer = Buffer(*cursor);
+    cursor->BeginInsert(buffer.data());
+
+    const std::int16_t small = -7;
+    const std::int64_t big = 4000000000LL;
+    const double real = 1.5;
+    const double when = 738000.0 * 86400000.0 + 3723004.0;  // a day number and 01:02:03.004
+    const std::int32_t day = 738000;
+    const std::uint16_t flag = 1;
+    const char text[] = "abc";
+    const char16_t wide[] = u"\u0416\u0443\u043a";
+    const void* in[] = {&small, &big, &real, &when, &day, &flag, text, wide};
+    for (int i = 0; i < 8; ++i) cursor->SetFieldData(buffer.data(), i, in[i]);
+    ASSERT_EQ(cursor->Post(buffer.data(), true), erOk);
+    cursor->First();
+    ASSERT_EQ(cursor->GetRecord(TABSGetMode::Next, buffer.data()), cgrOk);
+
+    std::vector<std::uint8_t> out(64);
+    auto read = [&](int field) {
+        std::fill(out.begin(), out.end(), 0);
+        EXPECT_TRUE(cursor->GetFieldData(buffer.data(), field, out.data()));
+        return out.data();
+    };
+    EXPECT_EQ(*reinterpret_cast<std::int16_t*>(read(0)), small);
+    EXPECT_EQ(*reinterpret_cast<std::int64_t*>(read(1)), big);
+    EXPECT_EQ(*reinterpret_cast<double*>(read(2)), real);
+    EXPECT_EQ(*reinterpret_cast<double*>(read(3)), when);
+    EXPECT_EQ(*reinterpret_cast<std::int32_t*>(read(4)), day);
+    EXPECT_EQ(*reinterpret_cast<std::uint16_t*>(read(5)), flag);
+    EXPECT_STREQ(reinterpret_cast<char*>(read(6)), "abc");
+    EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(read(7))), std::u16string(wide));
+
+    // An absent value or an empty string makes the field null.
+    cursor->SetFieldData(buffer.data(), 6, "");
+    cursor->SetFieldData(buffer.data(), 0, nullptr);
+    EXPECT_FALSE(cursor->GetFieldData(buffer.data(), 6, out.data()));
+    EXPECT_FALSE(cursor->GetFieldData(buffer.data(), 0, out.data()));
 }
 
 }  // namespace

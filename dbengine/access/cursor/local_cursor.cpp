@@ -7,6 +7,7 @@
 #include "dbengine/access/cursor/temporary_index.h"
 #include "dbengine/access/metadata/stored_definitions.h"
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/core/compressed_blob_stream.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -153,12 +154,46 @@ void TABSLocalCursor::ReadField(int index, TABSVariant& out) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
     const std::uint8_t* record = sourceRecord_ ? sourceRecord_ : scratch_.data();
-    if (TABSRecordLayout::IsNull(record, index) || IsBlobStorageType(slot.type)) {
+    if (TABSRecordLayout::IsNull(record, index)) {
         out.Clear(slot.type);
+        return;
+    }
+    if (IsBlobStorageType(slot.type)) {
+        readMemoText(record, index, out);
         return;
     }
     out.Clear(slot.type);
     out.SetData(record + slot.memoryOffset, slot.memorySize, false, slot.type);
+}
+
+void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const {
+    // A memo reads as its text, a binary BLOB as null: expressions compare
+    // text. The value is loaded straight from its pages, so the record gets
+    // no in-memory copy to release.
+    const auto& slot = layout_.Field(field);
+    out.Clear(slot.type == StorageType::WideMemo ? StorageType::WideString : StorageType::AnsiString);
+    if (slot.type == StorageType::Blob || !table_ || !table_->Blobs()) return;
+    const TABSStoredBlob stored = table_->Blobs()->Store().Load(
+        session_.SessionId(), layout_.GetBlobReference(record, field));
+    if (stored.uncompressedSize <= 0) return;
+    const TABSStoredField& def = definition_.fields[static_cast<std::size_t>(field)];
+    BlobStreamDescriptor descriptor;
+    descriptor.blockSize = def.blobBlockSize;
+    descriptor.blockCount = stored.blockCount;
+    descriptor.uncompressedSize = stored.uncompressedSize;
+    descriptor.algorithm = def.blobCompressionAlgorithm;
+    descriptor.mode = def.blobCompressionMode;
+    TABSCompressedBLOBStream value(std::make_unique<TABSMemoryStream>(stored.stored), descriptor,
+                                   false, false);
+    std::string bytes(static_cast<std::size_t>(value.GetSize()), '\0');
+    value.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    if (slot.type == StorageType::WideMemo) {
+        std::u16string text(bytes.size() / 2, u'\0');
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        out.SetWideString(text);
+    } else {
+        out.SetString(bytes);
+    }
 }
 
 }  // namespace kvarnis::engine

@@ -146,6 +146,7 @@ class TABSLocalCursor : public TABSCursor {
     friend class TABSBlobFieldStream;
 
     void requireOpen() const;
+    void readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const;
     void checkFieldNo(int fieldNo) const;
     void loadDefinitions();
     // Lets go of the table data and every state that belongs to an open table.
