@@ -80,15 +80,38 @@ std::unique_ptr<engine::TABSLocalSession> OpenDatabase(const std::string& file,
     return session;
 }
 
+namespace {
+
+// Line breaks inside a message (a CSV cell quoted in it, say) written as \n
+// and \r, as dump writes them, so that the message stays one line.
+std::string oneLine(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 int RunWithReadableErrors(const std::function<int()>& body) {
     try {
         return body();
     } catch (const engine::EABSException& e) {
-        throw std::runtime_error(os::ansiToUtf8(e.what()));
+        throw std::runtime_error(oneLine(os::ansiToUtf8(e.what())));
     } catch (const engine::EConvertError& e) {
-        throw std::runtime_error(os::ansiToUtf8(e.what()));
+        throw std::runtime_error(oneLine(os::ansiToUtf8(e.what())));
     } catch (const engine::EMathError& e) {
-        throw std::runtime_error(os::ansiToUtf8(e.what()));
+        throw std::runtime_error(oneLine(os::ansiToUtf8(e.what())));
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(oneLine(e.what()));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(oneLine(e.what()));
     }
 }
 

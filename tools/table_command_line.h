@@ -47,7 +47,8 @@ std::unique_ptr<engine::TABSLocalSession> OpenDatabase(const std::string& file,
 
 // Runs a command body; errors whose text is in the ANSI code page (the
 // engine's and the value conversions') are raised again as std::runtime_error
-// with the text in UTF-8, so that main prints them readably.
+// with the text in UTF-8, so that main prints them readably. Line breaks in
+// any message become \n and \r: the user sees one line per failure.
 int RunWithReadableErrors(const std::function<int()>& body);
 
 // Conversions at the command-line boundary.

@@ -1,6 +1,5 @@
-// kvarnis-db create-table FILE TABLE --field NAME:TYPE[:SIZE] ... [--index
-// NAME:FIELDS[:unique|:primary]] ...
-//            [--overwrite] [--password P]
+// kvarnis-db create-table FILE TABLE --field NAME:TYPE[:SIZE] ...
+//            [--index NAME:FIELDS[:unique|:primary]] ... [--overwrite] [--password P]
 //   creates a table from component-level definitions (table_definition_text.h)
 //   through the engine's checks; an existing table is replaced only with
 //   --overwrite.
@@ -10,18 +9,21 @@
 // kvarnis-db copy-table SRC TABLE DST [--as NEWNAME] [--no-indexes] [--overwrite]
 //            [--password P] [--dest-password P]
 //   copies a table with its records into the database file DST (which may be
-//   SRC itself, under another name).
+//   SRC itself, under another name) through the engine's table copy; fields
+//   copied as null and records left out are told on stderr and make the exit
+//   status 1.
 
 #include "tools/table_edit_commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/cursor/table_copy.h"
 #include "dbengine/access/metadata/adv_defs.h"
 #include "dbengine/storage/page_manager.h"
 #include "tools/table_command_line.h"
-#include "tools/table_copy.h"
 #include "tools/table_definition_text.h"
 
 namespace kvarnis::tools {
@@ -102,28 +104,50 @@ int dropTable(std::span<const std::string_view> args) {
     return 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) return true;
+    return std::filesystem::absolute(a).lexically_normal() ==
+           std::filesystem::absolute(b).lexically_normal();
+}
+
 int copyTable(std::span<const std::string_view> args) {
     const TableCommandLine line = ParseTableCommandLine(args, {"--as", "--dest-password"},
                                                         {"--no-indexes", "--overwrite"}, 3, 3);
-    TableCopyRequest request;
-    request.sourceFile = line.positional[0];
-    request.sourcePassword = line.password;
-    request.table = tableName(line.positional[1]);
-    request.destinationFile = line.positional[2];
-    const auto destPassword = line.Value("--dest-password");
-    request.destinationPassword = destPassword ? ToAnsi(*destPassword) : line.password;
+    const std::string& source = line.positional[0];
+    const std::string& destination = line.positional[2];
+    const std::string table = tableName(line.positional[1]);
     const auto as = line.Value("--as");
-    request.newName = as ? tableName(*as) : request.table;
-    request.copyIndexes = !line.Has("--no-indexes");
-    request.overwrite = line.Has("--overwrite");
-    const TableCopyResult result = CopyTableBetweenFiles(request);
-    std::printf("copied %lld records of %s to %s in %s\n", static_cast<long long>(result.records),
-                line.positional[1].c_str(), ToUtf8(request.newName).c_str(),
-                line.positional[2].c_str());
-    // Fields copied as null and records left out are reported, and the copy
-    // does not count as a success.
-    for (const std::string& entry : result.log) std::fprintf(stderr, "%s\n", ToUtf8(entry).c_str());
-    return result.log.empty() ? 0 : 1;
+    TABSCopyTableOptions options;
+    options.newTableName = as ? tableName(*as) : table;
+    options.copyIndexes = !line.Has("--no-indexes");
+    options.overwrite = line.Has("--overwrite");
+    // The engine tells one database from another by the file name as written;
+    // two spellings of one file are the same database here.
+    const bool sameDatabase = sameFile(source, destination);
+    if (!sameDatabase) {
+        if (!std::filesystem::exists(destination))
+            throw std::runtime_error("database file " + destination + " does not exist");
+        options.destinationFile = ToAnsi(destination);
+        const auto destPassword = line.Value("--dest-password");
+        options.destinationPassword.password = destPassword ? ToAnsi(*destPassword) : line.password;
+    }
+    auto session = OpenDatabase(source, line.password);
+    std::string log;
+    const bool copied = CopyTable(*session, table, options, log);
+
+    auto target =
+        sameDatabase ? nullptr : OpenDatabase(destination, options.destinationPassword.password);
+    TABSLocalCursor copy(sameDatabase ? *session : *target, options.newTableName);
+    copy.OpenTable();
+    std::printf("copied %lld records of %s to %s in %s\n",
+                static_cast<long long>(copy.RecordCount()), line.positional[1].c_str(),
+                ToUtf8(options.newTableName).c_str(), destination.c_str());
+    // Fields copied as null and records left out are told one line each, and
+    // the copy does not count as a success.
+    std::fflush(stdout);
+    if (!log.empty()) std::fprintf(stderr, "%s", ToUtf8(log).c_str());
+    return copied && log.empty() ? 0 : 1;
 }
 
 }  // namespace

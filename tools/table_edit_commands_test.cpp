@@ -133,6 +133,8 @@ TEST_F(TableCommands, FailingRowRollsBackTheWholeFile) {
          "line 4: Constraint unique 'C_Unique$Имя' violated. Duplicate found."},
         {"Имя,Цена\nНовый,1\nЕщё,abc\n",
          "line 3: field Цена: 'abc' is not a valid floating point value"},
+        {"Имя,Цена\nНовый,\"1\n2\"\n",
+         "line 2: field Цена: '1\\n2' is not a valid floating point value"},
         {"Имя,Цена\nНовый,-1\n",
          "line 2: Constraint '$C_Check$Приборы$Цена' violated. Value in field 'Цена' "
          "cannot be lower than"},
