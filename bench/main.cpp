@@ -19,6 +19,9 @@ constexpr Workload kWorkloads[] = {
     {"table-sqlite",
      "insert, look up, walk, update and delete UCHET1-shaped rows; SQLite on the same rows",
      kvarnis::bench::runTableSqlite},
+    {"cursor-sqlite",
+     "walk, count, seek, locate and post through a cursor on 100000 UCHET1 rows; SQLite statements",
+     kvarnis::bench::runCursorSqlite},
 };
 }  // namespace
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
             }
             if (args[1] == "page-io") return kvarnis::bench::runPageIoSide(rest);
             if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
+            if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
         }
         if (!args.empty()) {
             for (const Workload& w : kWorkloads)

@@ -63,6 +63,10 @@ int UchetKindColumn() {
     static const int column = positionOf("КодВида");
     return column;
 }
+int UchetMeterNumberColumn() {
+    static const int column = positionOf("УчетНомер");
+    return column;
+}
 
 UchetRowMaker::UchetRowMaker(TextEncoding encoding) : encoding_(encoding) {
     for (const char* word : kWords)

@@ -31,6 +31,8 @@ const std::vector<UchetColumn>& UchetColumns();
 int UchetKeyColumn();
 int UchetPipeColumn();
 int UchetKindColumn();
+// The meter number: a SmallInt no index holds.
+int UchetMeterNumberColumn();
 
 // One row: per column either a number (integers, dates) or a text.
 struct UchetRow {

@@ -18,6 +18,9 @@ TEST(UchetRows, ColumnsFollowTheSchemaBehindTheKey) {
     EXPECT_EQ(columns[static_cast<std::size_t>(UchetPipeColumn())].name, "Трубопровод");
     EXPECT_EQ(columns[static_cast<std::size_t>(UchetPipeColumn())].type, schema::FieldType::String);
     EXPECT_EQ(columns[static_cast<std::size_t>(UchetKindColumn())].name, "КодВида");
+    EXPECT_EQ(columns[static_cast<std::size_t>(UchetMeterNumberColumn())].name, "УчетНомер");
+    EXPECT_EQ(columns[static_cast<std::size_t>(UchetMeterNumberColumn())].type,
+              schema::FieldType::SmallInt);
     EXPECT_EQ(std::set<std::string>({columns[1].name, columns.back().name}),
               (std::set<std::string>{"НомерПП", "Потребитель"}));
 }
