@@ -67,6 +67,21 @@ std::string timeText(std::int32_t ms) {
     return out;
 }
 
+// Splits ".mmm" (one to three digits) off the end of a time as dump writes
+// it; answers the milliseconds, 0 when there are none.
+int takeMilliseconds(std::string_view& text) {
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string_view::npos || text.size() - dot < 2 || text.size() - dot > 4) return 0;
+    int ms = 0;
+    for (std::size_t i = dot + 1; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        ms = ms * 10 + (text[i] - '0');
+    }
+    for (std::size_t i = text.size() - dot - 1; i < 3; ++i) ms *= 10;
+    text = text.substr(0, dot);
+    return ms;
+}
+
 template <class T>
 std::string shortest(T value) {
     char buf[64];
@@ -144,14 +159,19 @@ TABSVariant ValueFromText(std::string_view text, StorageType type, std::int32_t 
             return value;
         }
         case S::Time: {
-            const auto parsed = engine::parseTimeDigitGroups(text);
+            std::string_view rest = text;
+            const int ms = takeMilliseconds(rest);
+            const auto parsed = engine::parseTimeDigitGroups(rest);
             if (!parsed) invalid(messages::kInvalidTime, text);
-            value.SetTime(*parsed);
+            value.SetTime(*parsed + ms);
             return value;
         }
         case S::DateTime: {
-            const auto parsed = engine::parseDateDigitGroups(text);
-            if (!parsed) invalid(messages::kInvalidDateTime, text);
+            std::string_view rest = text;
+            const int ms = takeMilliseconds(rest);
+            auto parsed = engine::parseDateDigitGroups(rest);
+            if (!parsed || (ms && rest.size() == 10)) invalid(messages::kInvalidDateTime, text);
+            parsed->time += ms;
             value.SetDateTime(*parsed);
             return value;
         }

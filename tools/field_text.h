@@ -8,6 +8,7 @@
 //                               optional exponent
 //   date                        YYYY-MM-DD
 //   time                        HH:MM:SS, with .mmm when there are milliseconds
+//                               (reading takes one to three digits)
 //   date-time, timestamp        YYYY-MM-DD HH:MM:SS (the time may be left out
 //                               when reading)
 //   logical                     true / false (reading also takes 1 / 0, any case)

@@ -30,6 +30,8 @@ TEST(FieldText, ReadsEachTypeAndWritesItBack) {
         {"0", S::Logical, "false"},
         {"2024-02-29", S::Date, nullptr},
         {"23:59:59", S::Time, nullptr},
+        {"08:00:00.5", S::Time, "08:00:00.500"},
+        {"2024-02-29 08:30:00.125", S::DateTime, nullptr},
         {"2024-02-29 08:30:00", S::DateTime, nullptr},
         {"2024-02-29", S::DateTime, "2024-02-29 00:00:00"},
         {"Привет", S::AnsiString, nullptr},
@@ -60,6 +62,8 @@ TEST(FieldText, RefusesWhatTheTypeCannotHold) {
         {"2024-02-30", S::Date, "'2024-02-30' is not a valid date"},
         {"2024-02-01 10:00:00", S::Date, "'2024-02-01 10:00:00' is not a valid date"},
         {"24:00:00", S::Time, "'24:00:00' is not a valid time"},
+        {"10:00:00.1234", S::Time, "'10:00:00.1234' is not a valid time"},
+        {"2024-02-29.5", S::DateTime, "'2024-02-29.5' is not a valid date and time"},
         {"Семь букв", S::AnsiString, "text of 9 characters does not fit a field of size 6"},
     };
     for (const Case& c : cases) {
