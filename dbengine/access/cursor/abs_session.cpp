@@ -66,7 +66,7 @@ void TABSLocalSession::Connect() {
     pagesPerExtent = pages.MainHeader().pagesPerExtent;
     maxConnections = database->MaxConnections();
     database_ = std::move(database);
-    tables_ = OpenTableRegistry::For(*database_);
+    tables_ = OpenTableRegistry::For(database_);
 }
 
 void TABSLocalSession::Disconnect() {
@@ -141,6 +141,11 @@ TABSDiskDatabaseData& TABSLocalSession::Database() const {
 OpenTableRegistry& TABSLocalSession::Tables() const {
     requireConnected();
     return *tables_;
+}
+
+std::shared_ptr<OpenTableRegistry> TABSLocalSession::SharedTables() const {
+    requireConnected();
+    return tables_;
 }
 
 }  // namespace kvarnis::engine

@@ -87,6 +87,7 @@ class TABSLocalSession : public TABSBaseSession {
     // Requires a connected session.
     TABSDiskDatabaseData& Database() const;
     OpenTableRegistry& Tables() const;
+    std::shared_ptr<OpenTableRegistry> SharedTables() const;
     // Whether Connect found the file in need of repair.
     bool NeedsRepair() const { return needsRepair_; }
 

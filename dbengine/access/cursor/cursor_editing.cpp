@@ -32,6 +32,7 @@ bool TABSLocalCursor::sameStoredRecord(const std::uint8_t* a, const std::uint8_t
 
 void TABSLocalCursor::BeginInsert(std::uint8_t* buffer) {
     requireOpen();
+    const auto guard = enterTable();
     InitRecord(buffer);
     if (!temporary) InitNewRecord(fieldDefs_, layout_, buffer, true);
     buffer[BookmarkFlagOffset()] = static_cast<std::uint8_t>(TABSBookmarkFlag::Inserted);
@@ -39,6 +40,7 @@ void TABSLocalCursor::BeginInsert(std::uint8_t* buffer) {
 
 int TABSLocalCursor::BeginEdit(std::uint8_t* buffer) {
     requireOpen();
+    const auto guard = enterTable();
     clearResult();
     if (temporary) return lastResult_ = erUpdateTemporary;
     editOriginal_.assign(buffer, buffer + RecordSize());
@@ -70,6 +72,7 @@ int TABSLocalCursor::BeginEdit(std::uint8_t* buffer) {
 
 int TABSLocalCursor::Post(std::uint8_t* buffer, bool inserting) {
     requireOpen();
+    const auto guard = enterTable();
     clearResult();
     TABSCursorLocks lock = locks();
     const bool multiUser = lock.Needed();
@@ -147,6 +150,7 @@ int TABSLocalCursor::finishEdit(std::uint8_t* buffer, bool inserting) {
 
 int TABSLocalCursor::Cancel(std::uint8_t* buffer, bool inserting) {
     requireOpen();
+    const auto guard = enterTable();
     clearResult();
     if (temporary) return lastResult_ = erCancelTemporary;
     freeBlobCopies(buffer);
@@ -161,6 +165,7 @@ int TABSLocalCursor::Cancel(std::uint8_t* buffer, bool inserting) {
 
 int TABSLocalCursor::Delete(std::uint8_t* buffer) {
     requireOpen();
+    const auto guard = enterTable();
     clearResult();
     if (temporary) return lastResult_ = erDeleteTemporary;
     TABSCursorLocks lock = locks();

@@ -11,6 +11,7 @@ namespace kvarnis::engine {
 
 TABSCursorOrder& TABSLocalCursor::order() {
     requireOpen();
+    const auto guard = enterTable();
     if (temporaryIndex_ && temporaryIndex_->BuiltVersion() != tableVersion()) resetOrder();
     if (!order_) resetOrder();
     return *order_;
@@ -108,6 +109,7 @@ bool TABSLocalCursor::stepVisible(bool forward) {
 
 int TABSLocalCursor::GetRecord(TABSGetMode mode, std::uint8_t* buffer) {
     requireOpen();
+    const auto guard = enterTable();
     sourceRecord_ = nullptr;
     if (table_->Records().RecordCount() == 0) {
         bof_ = false;
@@ -148,18 +150,21 @@ int TABSLocalCursor::GetRecord(TABSGetMode mode, std::uint8_t* buffer) {
 
 void TABSLocalCursor::First() {
     requireOpen();
+    const auto guard = enterTable();
     bof_ = true;
     eof_ = false;
 }
 
 void TABSLocalCursor::Last() {
     requireOpen();
+    const auto guard = enterTable();
     bof_ = false;
     eof_ = true;
 }
 
 std::int64_t TABSLocalCursor::RecordCount() {
     requireOpen();
+    const auto guard = enterTable();
     if (!HasVisibilityTest()) return table_->Records().RecordCount();
     ensureBitmap();
     return bitmap_.Count();
@@ -167,6 +172,7 @@ std::int64_t TABSLocalCursor::RecordCount() {
 
 std::int64_t TABSLocalCursor::GetRecNo() {
     requireOpen();
+    const auto guard = enterTable();
     if (bof_ || eof_ || table_->Records().RecordCount() == 0) return -1;
     const std::int64_t position = order().PositionOf(currentPosition());
     if (position <= 0) return -1;
@@ -192,6 +198,7 @@ void TABSLocalCursor::GetBookmark(std::uint8_t* bookmark) const { currentId_.Sto
 
 void TABSLocalCursor::GotoBookmark(const std::uint8_t* bookmark) {
     requireOpen();
+    const auto guard = enterTable();
     currentId_ = TABSRecordID::Load(bookmark);
     bof_ = eof_ = false;
     if (readRecord(currentId_, scratch_)) currentKey_ = order().KeyOf(scratch_.data());
@@ -199,6 +206,7 @@ void TABSLocalCursor::GotoBookmark(const std::uint8_t* bookmark) {
 
 bool TABSLocalCursor::BookmarkValid(const std::uint8_t* bookmark) {
     requireOpen();
+    const auto guard = enterTable();
     if (!bookmark) return false;
     const TABSRecordID id = TABSRecordID::Load(bookmark);
     std::vector<std::uint8_t> record;
@@ -211,6 +219,7 @@ int TABSLocalCursor::CompareBookmarks(const std::uint8_t* first, const std::uint
     if (!first) return 1;
     if (!second) return -1;
     requireOpen();
+    const auto guard = enterTable();
     // The numbers of the two records in the current order; the cursor's own
     // position is put back afterwards.
     const bool savedBof = bof_, savedEof = eof_;

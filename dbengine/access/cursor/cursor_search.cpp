@@ -9,6 +9,7 @@ namespace kvarnis::engine {
 bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TABSVariant>& values,
                              bool partialKey, bool caseInsensitive) {
     requireOpen();
+    const auto guard = enterTable();
     TABSExpression search;
     search.BuildSearch(*this, fieldNames, values, partialKey, caseInsensitive);
 
@@ -65,6 +66,7 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
 
 bool TABSLocalCursor::KeySearch(const std::vector<TABSVariant>& values, bool nearest) {
     requireOpen();
+    const auto guard = enterTable();
     TABSCursorOrder& ord = order();
     const std::vector<std::uint8_t> key = keyForValues(values);
     const TABSRecordKeyRef& keyRef = *ord.KeyRef();

@@ -25,7 +25,7 @@ void TABSLocalCursor::CreateTable(const TABSFieldDefs& fields, const TABSIndexDe
     if (inTransaction()) RefuseInTransaction("CreateTable", transaction_refusal::kCreateTable);
     CloseTable();
     auto& db = session_.Database();
-    if (OpenTableRegistry::For(db)->Find(tableName_))
+    if (session_.Tables().Find(tableName_))
         throw EABSException(cursor_errors::kDeleteTableOpen,
                             "Cannot delete table '%s'. Table is open by another dataset",
                             {tableName_});
@@ -38,7 +38,7 @@ void TABSLocalCursor::DeleteTable() {
     CloseTable();
     if (!tableExists(db, tableName_))
         throw EABSException(cursor_errors::kDeleteTableMissing, "Table '%s' not found", {tableName_});
-    auto registry = OpenTableRegistry::For(db);
+    OpenTableRegistry* registry = &session_.Tables();
     if (registry->Find(tableName_))
         throw EABSException(cursor_errors::kDeleteTableOpen,
                             "Cannot delete table '%s'. Table is open by another dataset",
@@ -91,7 +91,7 @@ void TABSLocalCursor::RenameTable(const std::string& newName) {
         throw EABSException(cursor_errors::kRenameTargetExists, "Table %s already exists", {newName});
     const bool wasOpen = IsOpen();
     CloseTable();
-    if (OpenTableRegistry::For(db)->Find(tableName_)) {
+    if (session_.Tables().Find(tableName_)) {
         if (wasOpen) OpenTable();
         throw EABSException(cursor_errors::kRenameTableOpen,
                             "Cannot rename table '%s'. Table is open by another dataset",

@@ -34,6 +34,7 @@ bool leadsWith(const std::vector<TABSIndexColumn>& columns, const std::vector<TA
 
 void TABSLocalCursor::SetIndexName(const std::string& name) {
     requireOpen();
+    const auto guard = enterTable();
     indexNo_ = -1;
     indexName_.clear();
     indexObjectId_ = -1;
@@ -68,6 +69,7 @@ void TABSLocalCursor::SetIndexName(const std::string& name) {
 
 void TABSLocalCursor::SortByFields(const std::vector<TABSSortColumn>& columns) {
     requireOpen();
+    const auto guard = enterTable();
     if (columns.empty()) {
         SetIndexName("");
         return;
@@ -114,6 +116,7 @@ std::vector<std::uint8_t> TABSLocalCursor::keyForValues(const std::vector<TABSVa
 
 void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start, std::optional<TABSRangeBound> end) {
     requireOpen();
+    const auto guard = enterTable();
     // A range needs an order with keys; in physical order it bounds nothing.
     const bool keyed = order().KeyRef() != nullptr;
     rangeStart_ = keyed ? std::move(start) : std::nullopt;
@@ -126,6 +129,7 @@ void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start, std::optiona
 void TABSLocalCursor::SetFilterExpression(const std::string& text, bool caseInsensitive,
                                           bool partialCompare) {
     requireOpen();
+    const auto guard = enterTable();
     if (text.empty()) {
         ClearFilterExpression();
         return;
@@ -143,6 +147,7 @@ void TABSLocalCursor::ClearFilterExpression() {
 
 void TABSLocalCursor::SetLinkedExpression(const std::string& text, bool caseInsensitive) {
     requireOpen();
+    const auto guard = enterTable();
     if (text.empty()) {
         ClearLinkedExpression();
         return;

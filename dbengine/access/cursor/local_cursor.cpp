@@ -40,6 +40,10 @@ void TABSLocalCursor::requireOpen() const {
     if (!table_) throw EABSException(10028, "Table not found, table name = %s", {tableName_});
 }
 
+std::unique_lock<std::recursive_mutex> TABSLocalCursor::enterTable() const {
+    return std::unique_lock<std::recursive_mutex>(registry_->Mutex());
+}
+
 void TABSLocalCursor::OpenTable() {
     if (table_) return;
     auto& db = session_.Database();
@@ -47,7 +51,7 @@ void TABSLocalCursor::OpenTable() {
     if (!db.TableList().Exists(tableName_))
         throw EABSException(cursor_errors::kTableNotFoundOnOpen, "Table not found, table name = %s",
                             {tableName_});
-    registry_ = OpenTableRegistry::For(db);
+    registry_ = session_.SharedTables();
     table_ = &registry_->Open(tableName_, cursorId_, exclusive, session_.SessionId());
     try {
         loadDefinitions();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,6 +147,9 @@ class TABSLocalCursor : public TABSCursor {
     friend class TABSBlobFieldStream;
 
     void requireOpen() const;
+    // The shared database object's lock, held for the duration of each table
+    // operation of the cursor (reentrant).
+    std::unique_lock<std::recursive_mutex> enterTable() const;
     void readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const;
     void checkFieldNo(int fieldNo) const;
     void loadDefinitions();

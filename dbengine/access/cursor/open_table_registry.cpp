@@ -4,12 +4,13 @@
 
 namespace kvarnis::engine {
 
-std::shared_ptr<OpenTableRegistry> OpenTableRegistry::For(TABSDiskDatabaseData& database) {
+std::shared_ptr<OpenTableRegistry> OpenTableRegistry::For(
+    const std::shared_ptr<TABSDiskDatabaseData>& database) {
     static std::mutex listMutex;
     static std::map<const TABSDiskDatabaseData*, std::weak_ptr<OpenTableRegistry>> registries;
     std::lock_guard guard(listMutex);
     std::erase_if(registries, [](const auto& item) { return item.second.expired(); });
-    auto& slot = registries[&database];
+    auto& slot = registries[database.get()];
     auto registry = slot.lock();
     if (!registry) {
         registry = std::make_shared<OpenTableRegistry>(database);

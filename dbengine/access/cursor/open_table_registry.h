@@ -21,10 +21,12 @@ namespace kvarnis::engine {
 
 class OpenTableRegistry {
   public:
-    // The registry of `database`, shared by every session on it.
-    static std::shared_ptr<OpenTableRegistry> For(TABSDiskDatabaseData& database);
+    // The registry of `database`, shared by every session on it. The registry
+    // keeps the database object alive while cursors hold it.
+    static std::shared_ptr<OpenTableRegistry> For(const std::shared_ptr<TABSDiskDatabaseData>& database);
 
-    explicit OpenTableRegistry(TABSDiskDatabaseData& database) : db_(database) {}
+    explicit OpenTableRegistry(std::shared_ptr<TABSDiskDatabaseData> database)
+        : database_(std::move(database)), db_(*database_) {}
 
     // Opens (or joins) the table for `cursor`; refusals of the table data
     // leave nothing registered.
@@ -54,6 +56,7 @@ class OpenTableRegistry {
     };
     std::map<std::string, Entry>::iterator findEntry(const TABSDiskTableData& table);
 
+    std::shared_ptr<TABSDiskDatabaseData> database_;
     TABSDiskDatabaseData& db_;
     std::map<std::string, Entry> tables_;  // by upper-cased name
     mutable std::recursive_mutex mutex_;
