@@ -31,7 +31,8 @@ TEST(DamagedFileWalk, SoundSeedsWalkCleanAndComplete) {
         int tables;
     };
     const Case cases[] = {{"plain", BuildPlainSeed, "", 2},
-                          {"encrypted", BuildEncryptedSeed, kSeedPassword, 1}};
+                          {"encrypted", BuildEncryptedSeed, kSeedPassword, 1},
+                          {"metadata uncompressed", BuildPlainMetadataSeed, "", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.File(c.name);

@@ -7,6 +7,7 @@
 #include "dbengine/core/compressed_blob_stream.h"
 #include "dbengine/storage/disk_database_data.h"
 #include "dbengine/storage/disk_table_data.h"
+#include "dbengine/storage/transacted_internal_file.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -168,6 +169,22 @@ SeedContents build(const std::string& fileName, const TABSPassword& password, bo
 }  // namespace
 
 SeedContents BuildPlainSeed(const std::string& fileName) { return build(fileName, {}, true); }
+
+SeedContents BuildPlainMetadataSeed(const std::string& fileName) {
+    const SeedContents contents = BuildPlainSeed(fileName);
+    TABSDiskDatabaseData db(fileName);
+    bool readOnly = false;
+    db.Open({}, false, false, readOnly);
+    for (const auto& entry : db.TableList().Entries()) {
+        TABSInternalDBTransactedAccessFile file(db.PageManager(), kPageTableMetaData);
+        file.Open(entry.metadataPage);
+        const auto payload = file.ReadAll(kSystemSession);
+        file.WriteFile(kSystemSession, payload.data(), static_cast<std::int32_t>(payload.size()));
+    }
+    db.Commit(kSystemSession);
+    db.Close();
+    return contents;
+}
 
 SeedContents BuildEncryptedSeed(const std::string& fileName) {
     return build(fileName, {kSeedPassword, 1}, false);

@@ -30,5 +30,8 @@ struct SeedContents {
 SeedContents BuildPlainSeed(const std::string& fileName);
 // Creates the encrypted seed (password kSeedPassword).
 SeedContents BuildEncryptedSeed(const std::string& fileName);
+// The plain seed with every table's metadata file stored uncompressed (as
+// readers accept), so that mutations reach the definitions themselves.
+SeedContents BuildPlainMetadataSeed(const std::string& fileName);
 
 }  // namespace kvarnis::engine

@@ -1,6 +1,7 @@
 // Writes the seed databases of database_open_fuzz into a folder:
 //   storage_fuzz_seeds <folder>
-// giving "plain-seed" and "encrypted-seed" (password in seed_database.h).
+// giving "plain-seed", "encrypted-seed" (password in seed_database.h) and
+// "plain-metadata-seed".
 
 #include <cstdio>
 #include <exception>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder);
         kvarnis::engine::BuildPlainSeed((folder / "plain-seed").string());
         kvarnis::engine::BuildEncryptedSeed((folder / "encrypted-seed").string());
+        kvarnis::engine::BuildPlainMetadataSeed((folder / "plain-metadata-seed").string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
