@@ -133,6 +133,21 @@ TEST_F(DevicesTable, FilterAcceptingNothingAndRowLimit) {
     cursor->SetRowLimit(2);
     EXPECT_THAT(Walk(*cursor, "Code"), ElementsAre("1", "2"));
     EXPECT_EQ(cursor->RecordCount(), 2);
+    cursor->SetRowLimit(0);
+
+    // Filter, linked expression and callback all have to accept a record.
+    cursor->SetFilterExpression("Kind = 'mech'", false, false);
+    cursor->SetLinkedExpression("Code >= 3", false);
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Pump", "Filter"));
+    cursor->SetFilterCallback([](TABSLocalCursor& c) {
+        TABSVariant name;
+        c.ReadField(c.FieldIndex("Name"), name);
+        return name.AsString() != "Pump";
+    });
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Filter"));
+    EXPECT_EQ(cursor->RecordCount(), 1);
+    cursor->ClearLinkedExpression();
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Valve", "Filter"));
 }
 
 TEST_F(DevicesTable, RecordThatStopsPassingTheFilterIsNotCurrentAnyMore) {
