@@ -47,7 +47,8 @@ void TABSLocalSession::Connect() {
     try {
         if (database->IsOpen()) {
             if (database->PageManager().Password().password != password.password)
-                throw EABSException(cursor_errors::kPasswordInvalid, "Database password is invalid.");
+                throw EABSException(cursor_errors::kPasswordInvalid,
+                                    "Database password is invalid.");
         } else {
             bool openReadOnly = readOnly;
             needsRepair_ = database->Open(password, multiUser, exclusive, openReadOnly);

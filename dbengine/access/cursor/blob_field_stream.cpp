@@ -38,8 +38,7 @@ void TABSBlobFieldStream::Close() {
     auto& open = cursor_.openBlobFields_;
     const auto it = std::find(open.begin(), open.end(), std::make_pair(buffer_, field_));
     if (it != open.end()) open.erase(it);
-    if (modified_ && cursor_.IsOpen())
-        cursor_.Table().Blobs()->SetBlob(buffer_, field_, *value_);
+    if (modified_ && cursor_.IsOpen()) cursor_.Table().Blobs()->SetBlob(buffer_, field_, *value_);
 }
 
 void TABSBlobFieldStream::requireWritable() const {

@@ -41,12 +41,14 @@ TEST(CursorEditing, DuplicateThroughEveryUniqueIndexIsRefusedAndChangesNothing) 
         const char* serial;
         const char* constraint;
     };
-    for (const Case& c : {Case{"PT-1", "S9", "C_Unique$Tag"}, Case{"PT-9", "S1", "C_Unique$Serial"}}) {
+    for (const Case& c :
+         {Case{"PT-1", "S9", "C_Unique$Tag"}, Case{"PT-9", "S1", "C_Unique$Serial"}}) {
         SCOPED_TRACE(c.constraint);
         // Insert.
-        EXPECT_EQ(Insert(*cursor, {{"Tag", Text(c.tag)}, {"Serial", Text(c.serial)}}), erWriteError);
-        EXPECT_EQ(cursor->LastMessage(),
-                  std::string("Constraint unique '") + c.constraint + "' violated. Duplicate found.");
+        EXPECT_EQ(Insert(*cursor, {{"Tag", Text(c.tag)}, {"Serial", Text(c.serial)}}),
+                  erWriteError);
+        EXPECT_EQ(cursor->LastMessage(), std::string("Constraint unique '") + c.constraint +
+                                             "' violated. Duplicate found.");
         EXPECT_EQ(cursor->LastNativeError(), 30320);
         EXPECT_EQ(cursor->RecordCount(), 2);
 
@@ -199,7 +201,8 @@ TEST(CursorEditing, BlobFieldThroughStreams) {
     EXPECT_EQ(NativeErrorOf([&] { stream->Write("y", 1); }), 10116);
     stream.reset();
     cursor->FreeRecordBuffer(read.data());
-    EXPECT_EQ(NativeErrorOf([&] { cursor->GetFieldValue(read.data(), 4); }), cursor_errors::kInvalidFieldNumber);
+    EXPECT_EQ(NativeErrorOf([&] { cursor->GetFieldValue(read.data(), 4); }),
+              cursor_errors::kInvalidFieldNumber);
 
     // Filters read a memo as its text.
     ASSERT_EQ(Insert(*cursor, {{"Tag", Text("no note")}}), erOk);

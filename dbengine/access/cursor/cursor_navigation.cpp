@@ -94,9 +94,12 @@ bool TABSLocalCursor::stepVisible(bool forward) {
             return true;
         }
         if (keyRef) {
-            const TABSKeyLimits startLimits{rangeStart_ ? static_cast<int>(rangeStart_->values.size()) : 0, -1};
-            const TABSKeyLimits endLimits{rangeEnd_ ? static_cast<int>(rangeEnd_->values.size()) : 0, -1};
-            if (forward && rangeEnd_ && keyRef->CompareKeys(at.key.data(), rangeEndKey_.data(), endLimits) > 0)
+            const TABSKeyLimits startLimits{
+                rangeStart_ ? static_cast<int>(rangeStart_->values.size()) : 0, -1};
+            const TABSKeyLimits endLimits{
+                rangeEnd_ ? static_cast<int>(rangeEnd_->values.size()) : 0, -1};
+            if (forward && rangeEnd_ &&
+                keyRef->CompareKeys(at.key.data(), rangeEndKey_.data(), endLimits) > 0)
                 return false;
             if (!forward && rangeStart_ &&
                 keyRef->CompareKeys(at.key.data(), rangeStartKey_.data(), startLimits) < 0)
@@ -117,33 +120,33 @@ int TABSLocalCursor::GetRecord(TABSGetMode mode, std::uint8_t* buffer) {
         return cgrEOF;
     }
     switch (mode) {
-    case TABSGetMode::Current: {
-        if (bof_) return cgrBOF;
-        if (eof_) return cgrEOF;
-        if (!readRecord(currentId_, scratch_)) return cgrError;
-        if (HasVisibilityTest() && !isVisible(currentId_, scratch_.data())) return cgrError;
-        currentKey_ = order().KeyOf(scratch_.data());
-        copyOut(buffer, TABSBookmarkFlag::Current);
-        return cgrOk;
-    }
-    case TABSGetMode::Next:
-        if (eof_) return cgrEOF;
-        if (stepVisible(true)) {
+        case TABSGetMode::Current: {
+            if (bof_) return cgrBOF;
+            if (eof_) return cgrEOF;
+            if (!readRecord(currentId_, scratch_)) return cgrError;
+            if (HasVisibilityTest() && !isVisible(currentId_, scratch_.data())) return cgrError;
+            currentKey_ = order().KeyOf(scratch_.data());
             copyOut(buffer, TABSBookmarkFlag::Current);
             return cgrOk;
         }
-        bof_ = false;
-        eof_ = true;
-        return cgrEOF;
-    case TABSGetMode::Prior:
-        if (bof_) return cgrBOF;
-        if (stepVisible(false)) {
-            copyOut(buffer, TABSBookmarkFlag::Current);
-            return cgrOk;
-        }
-        bof_ = true;
-        eof_ = false;
-        return cgrBOF;
+        case TABSGetMode::Next:
+            if (eof_) return cgrEOF;
+            if (stepVisible(true)) {
+                copyOut(buffer, TABSBookmarkFlag::Current);
+                return cgrOk;
+            }
+            bof_ = false;
+            eof_ = true;
+            return cgrEOF;
+        case TABSGetMode::Prior:
+            if (bof_) return cgrBOF;
+            if (stepVisible(false)) {
+                copyOut(buffer, TABSBookmarkFlag::Current);
+                return cgrOk;
+            }
+            bof_ = true;
+            eof_ = false;
+            return cgrBOF;
     }
     return cgrError;
 }

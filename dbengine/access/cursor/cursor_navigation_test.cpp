@@ -25,11 +25,15 @@ struct DevicesTable : ::testing::Test {
         indexes.Add("ByCode", "Code", TIO{dataset::ixUnique});
         indexes.Add("ByName", "Name");
         cursor = db.Create("Devices", fields, indexes);
-        for (auto [code, name, kind] : std::vector<std::tuple<int, const char*, const char*>>{
-                 {3, "Pump", "mech"}, {1, "Valve", "mech"}, {2, "Gauge", "kip"}, {4, "Meter", "kip"},
-                 {5, "Filter", "mech"}})
-            ASSERT_EQ(Insert(*cursor, {{"Code", Int(code)}, {"Name", Text(name)}, {"Kind", Text(kind)}}),
-                      erOk);
+        for (auto [code, name, kind] :
+             std::vector<std::tuple<int, const char*, const char*>>{{3, "Pump", "mech"},
+                                                                    {1, "Valve", "mech"},
+                                                                    {2, "Gauge", "kip"},
+                                                                    {4, "Meter", "kip"},
+                                                                    {5, "Filter", "mech"}})
+            ASSERT_EQ(
+                Insert(*cursor, {{"Code", Int(code)}, {"Name", Text(name)}, {"Kind", Text(kind)}}),
+                erOk);
     }
 };
 
@@ -59,7 +63,8 @@ TEST_F(DevicesTable, WalksPhysicalAndIndexOrderBothWays) {
     cursor->SetIndexName("byname");  // ignoring case
     EXPECT_EQ(cursor->IndexName(), "ByName");
     EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Filter", "Gauge", "Meter", "Pump", "Valve"));
-    EXPECT_THAT(WalkBack(*cursor, "Name"), ElementsAre("Valve", "Pump", "Meter", "Gauge", "Filter"));
+    EXPECT_THAT(WalkBack(*cursor, "Name"),
+                ElementsAre("Valve", "Pump", "Meter", "Gauge", "Filter"));
     cursor->SetIndexName("NoSuchIndex");
     EXPECT_EQ(cursor->IndexName(), "");
     EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Pump", "Valve", "Gauge", "Meter", "Filter"));
@@ -118,7 +123,8 @@ TEST_F(DevicesTable, CountsAndNumbersUnderFilterAndRange) {
     // The count follows a later insert: the bitmap is rebuilt.
     cursor->SetFilterExpression("Kind = 'kip'", false, false);
     EXPECT_EQ(cursor->RecordCount(), 2);
-    ASSERT_EQ(Insert(*cursor, {{"Code", Int(6)}, {"Name", Text("Sensor")}, {"Kind", Text("kip")}}), erOk);
+    ASSERT_EQ(Insert(*cursor, {{"Code", Int(6)}, {"Name", Text("Sensor")}, {"Kind", Text("kip")}}),
+              erOk);
     EXPECT_EQ(cursor->RecordCount(), 3);
 }
 
@@ -185,7 +191,8 @@ TEST_F(DevicesTable, BookmarksCompareByIndexOrderAndSurviveOtherUpdates) {
     for (const char* name : {"Valve", "Gauge"}) {
         auto other = Seek(*cursor, "Name", name);
         ASSERT_EQ(cursor->BeginEdit(other.data()), erOk);
-        cursor->SetFieldValue(other.data(), cursor->FieldIndex("Name"), Text(std::string("A") + name));
+        cursor->SetFieldValue(other.data(), cursor->FieldIndex("Name"),
+                              Text(std::string("A") + name));
         ASSERT_EQ(cursor->Post(other.data(), false), erOk);
     }
     ASSERT_EQ(Insert(*cursor, {{"Code", Int(9)}, {"Name", Text("Boiler")}}), erOk);
@@ -220,8 +227,10 @@ TEST_F(DevicesTable, SortsByFieldsThroughAnIndexOrATemporaryOne) {
     EXPECT_THAT(cursor->IndexName(), ::testing::StartsWith("TEMPORARY_INDEX_"));
     EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Meter", "Gauge", "Valve", "Pump", "Filter"));
     // Rebuilt once the table changed.
-    ASSERT_EQ(Insert(*cursor, {{"Code", Int(7)}, {"Name", Text("Heater")}, {"Kind", Text("kip")}}), erOk);
-    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Meter", "Heater", "Gauge", "Valve", "Pump", "Filter"));
+    ASSERT_EQ(Insert(*cursor, {{"Code", Int(7)}, {"Name", Text("Heater")}, {"Kind", Text("kip")}}),
+              erOk);
+    EXPECT_THAT(Walk(*cursor, "Name"),
+                ElementsAre("Meter", "Heater", "Gauge", "Valve", "Pump", "Filter"));
     EXPECT_EQ(cursor->GetRecNo(), -1);
     Seek(*cursor, "Name", "Gauge");
     EXPECT_EQ(cursor->GetRecNo(), 3);

@@ -117,9 +117,9 @@ bool TABSIndexOrder::At(std::int64_t position, TABSRecordID& id) {
 bool TABSIndexOrder::Seek(const std::uint8_t* key, const TABSKeyLimits& limits, bool last,
                           TABSRecordID& id) {
     TABSKeyPath path;
-    const bool found = index_.FindKey(session_, key,
-                                      last ? TABSKeyFind::NearestSmaller : TABSKeyFind::NearestGreater,
-                                      path, limits);
+    const bool found = index_.FindKey(
+        session_, key, last ? TABSKeyFind::NearestSmaller : TABSKeyFind::NearestGreater, path,
+        limits);
     return found && take(path, id);
 }
 

@@ -20,9 +20,8 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
             conditions.insert(conditions.end(), more.begin(), more.end());
         }
     const std::int32_t session = session_.SessionId();
-    const TABSScanPlan plan = TABSScanPlan::Choose(*table_, session,
-                                                   session_.Database().PageManager().PageSize(),
-                                                   conditions);
+    const TABSScanPlan plan = TABSScanPlan::Choose(
+        *table_, session, session_.Database().PageManager().PageSize(), conditions);
     TABSCursorOrder& ord = order();
     // The plan's order is the cursor's own when it walks the active index, or
     // physical order for a cursor without one: then the first hit wins.

@@ -13,8 +13,8 @@ namespace {
 
 using TIO = dataset::TIndexOptions;
 
-std::unique_ptr<TABSLocalCursor> MakeDevices(CursorDatabase& db, const std::string& name, bool indexed,
-                                             int rows) {
+std::unique_ptr<TABSLocalCursor> MakeDevices(CursorDatabase& db, const std::string& name,
+                                             bool indexed, int rows) {
     TABSAdvFieldDefs fields;
     fields.Add("Code", DeclaredType::Integer);
     fields.Add("Name", DeclaredType::String, 20);
@@ -80,7 +80,8 @@ TEST(CursorLocate, IndexIntervalsFindWhatAFullScanFinds) {
                     // The first match in name order, found by walking.
                     TABSExpression search;
                     search.BuildSearch(*plain, c.names, c.values, c.partial, c.caseInsensitive);
-                    plain->SortByFields({{"Name", false, std::nullopt}, {"Code", false, std::nullopt}});
+                    plain->SortByFields(
+                        {{"Name", false, std::nullopt}, {"Code", false, std::nullopt}});
                     auto buffer = Buffer(*plain);
                     plain->First();
                     while (!b && plain->GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
@@ -113,7 +114,8 @@ TEST(CursorLocate, PlanTakesTheCheapestIntervalAndSeesContradictions) {
     const auto byCode = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code = 17"));
     EXPECT_EQ(byCode.IndexNo(), 0);
     EXPECT_LT(byCode.EstimatedPages(), full.EstimatedPages());
-    const auto narrow = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 100 and Name = 'N3'"));
+    const auto narrow =
+        TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 100 and Name = 'N3'"));
     EXPECT_EQ(narrow.IndexNo(), 1);  // 4 records by name, 100 by code
     const auto none = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 10 and Code < 5"));
     EXPECT_TRUE(none.Empty());

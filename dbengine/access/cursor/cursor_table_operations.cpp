@@ -37,7 +37,8 @@ void TABSLocalCursor::DeleteTable() {
     auto& db = session_.Database();
     CloseTable();
     if (!tableExists(db, tableName_))
-        throw EABSException(cursor_errors::kDeleteTableMissing, "Table '%s' not found", {tableName_});
+        throw EABSException(cursor_errors::kDeleteTableMissing, "Table '%s' not found",
+                            {tableName_});
     OpenTableRegistry* registry = &session_.Tables();
     if (registry->Find(tableName_))
         throw EABSException(cursor_errors::kDeleteTableOpen,
@@ -57,7 +58,8 @@ void TABSLocalCursor::DeleteTable() {
 void TABSLocalCursor::EmptyTable() {
     auto& db = session_.Database();
     if (!tableExists(db, tableName_))
-        throw EABSException(cursor_errors::kEmptyTableMissing, "Table '%s' not found", {tableName_});
+        throw EABSException(cursor_errors::kEmptyTableMissing, "Table '%s' not found",
+                            {tableName_});
     const bool wasOpen = IsOpen();
     if (!wasOpen) OpenTable();
     try {
@@ -82,13 +84,15 @@ void TABSLocalCursor::RenameTable(const std::string& newName) {
     if (inTransaction()) RefuseInTransaction("RenameTable", transaction_refusal::kRenameTable);
     auto& db = session_.Database();
     if (!tableExists(db, tableName_))
-        throw EABSException(cursor_errors::kRenameTableMissing, "Table '%s' not found", {tableName_});
-    if (newName == tableName_)
-        throw EABSException(cursor_errors::kRenameIntoItself, "Cannot rename table '%s' into itself",
+        throw EABSException(cursor_errors::kRenameTableMissing, "Table '%s' not found",
                             {tableName_});
+    if (newName == tableName_)
+        throw EABSException(cursor_errors::kRenameIntoItself,
+                            "Cannot rename table '%s' into itself", {tableName_});
     const bool sameLetters = os::ansiUpperCase(newName) == os::ansiUpperCase(tableName_);
     if (!sameLetters && db.TableList().Exists(newName))
-        throw EABSException(cursor_errors::kRenameTargetExists, "Table %s already exists", {newName});
+        throw EABSException(cursor_errors::kRenameTargetExists, "Table %s already exists",
+                            {newName});
     const bool wasOpen = IsOpen();
     CloseTable();
     if (session_.Tables().Find(tableName_)) {

@@ -57,7 +57,8 @@ class CursorDatabase {
 
     // Creates `name` from component-level definitions and answers a cursor
     // open on it.
-    std::unique_ptr<TABSLocalCursor> Create(const std::string& name, const TABSAdvFieldDefs& advFields,
+    std::unique_ptr<TABSLocalCursor> Create(const std::string& name,
+                                            const TABSAdvFieldDefs& advFields,
                                             const TABSAdvIndexDefs& advIndexes = {},
                                             TABSLocalSession* on = nullptr) {
         TABSAdvFieldDefs f = advFields;
@@ -88,8 +89,10 @@ inline std::vector<std::uint8_t> Buffer(const TABSLocalCursor& c) {
     return std::vector<std::uint8_t>(static_cast<std::size_t>(c.RecordBufferSize()));
 }
 
-inline void SetValues(TABSLocalCursor& c, std::vector<std::uint8_t>& buffer, const FieldValues& values) {
-    for (const auto& [name, value] : values) c.SetFieldValue(buffer.data(), c.FieldIndex(name), value);
+inline void SetValues(TABSLocalCursor& c, std::vector<std::uint8_t>& buffer,
+                      const FieldValues& values) {
+    for (const auto& [name, value] : values)
+        c.SetFieldValue(buffer.data(), c.FieldIndex(name), value);
 }
 
 // Inserts a record; answers the post's result.
@@ -100,7 +103,8 @@ inline int Insert(TABSLocalCursor& c, const FieldValues& values) {
     return c.Post(buffer.data(), true);
 }
 
-inline std::string Str(TABSLocalCursor& c, const std::vector<std::uint8_t>& buffer, const std::string& field) {
+inline std::string Str(TABSLocalCursor& c, const std::vector<std::uint8_t>& buffer,
+                       const std::string& field) {
     const TABSVariant v = c.GetFieldValue(buffer.data(), c.FieldIndex(field));
     return v.IsNull() ? "<null>" : v.AsString();
 }
@@ -110,7 +114,8 @@ inline std::vector<std::string> Walk(TABSLocalCursor& c, const std::string& fiel
     std::vector<std::string> out;
     auto buffer = Buffer(c);
     c.First();
-    while (c.GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) out.push_back(Str(c, buffer, field));
+    while (c.GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk)
+        out.push_back(Str(c, buffer, field));
     return out;
 }
 
@@ -119,12 +124,14 @@ inline std::vector<std::string> WalkBack(TABSLocalCursor& c, const std::string& 
     std::vector<std::string> out;
     auto buffer = Buffer(c);
     c.Last();
-    while (c.GetRecord(TABSGetMode::Prior, buffer.data()) == cgrOk) out.push_back(Str(c, buffer, field));
+    while (c.GetRecord(TABSGetMode::Prior, buffer.data()) == cgrOk)
+        out.push_back(Str(c, buffer, field));
     return out;
 }
 
 // Positions the cursor on the first record whose `field` shows `value`.
-inline std::vector<std::uint8_t> Seek(TABSLocalCursor& c, const std::string& field, const std::string& value) {
+inline std::vector<std::uint8_t> Seek(TABSLocalCursor& c, const std::string& field,
+                                      const std::string& value) {
     auto buffer = Buffer(c);
     c.First();
     while (c.GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk)

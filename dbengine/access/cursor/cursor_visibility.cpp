@@ -1,8 +1,8 @@
 // The active order, the range and the filters of a cursor, the visibility
 // test they make up, and the record bitmap that caches it.
 
-#include "dbengine/access/cursor/open_table_registry.h"
 #include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/cursor/open_table_registry.h"
 #include "dbengine/access/cursor/temporary_index.h"
 #include "dbengine/access/metadata/record_values.h"
 #include "platform/os/code_page.h"
@@ -24,7 +24,8 @@ bool leadsWith(const std::vector<TABSIndexColumn>& columns, const std::vector<TA
         if (sort[i].descending && *sort[i].descending != column.descending) return false;
         const int field = cursor.FieldIndex(column.fieldName);
         const bool isString = field >= 0 && isStorageString(cursor.FieldType(field));
-        if (isString && sort[i].caseInsensitive && *sort[i].caseInsensitive != column.caseInsensitive)
+        if (isString && sort[i].caseInsensitive &&
+            *sort[i].caseInsensitive != column.caseInsensitive)
             return false;
     }
     return true;
@@ -83,7 +84,8 @@ void TABSLocalCursor::SortByFields(const std::vector<TABSSortColumn>& columns) {
     }
     auto& temporaries = registry_->TemporaryIndexes(*table_);
     for (const auto& temp : temporaries) {
-        if (temp->OwnerSession() == session_.SessionId() && leadsWith(temp->Columns(), columns, *this)) {
+        if (temp->OwnerSession() == session_.SessionId() &&
+            leadsWith(temp->Columns(), columns, *this)) {
             SetIndexName(temp->Name());
             return;
         }
@@ -95,26 +97,29 @@ void TABSLocalCursor::SortByFields(const std::vector<TABSSortColumn>& columns) {
         indexColumns.push_back({FieldName(field), column.descending.value_or(false),
                                 column.caseInsensitive.value_or(false), 0});
     }
-    temporaries.push_back(
-        std::make_shared<TABSTemporaryIndex>(*table_, std::move(indexColumns), session_.SessionId()));
+    temporaries.push_back(std::make_shared<TABSTemporaryIndex>(*table_, std::move(indexColumns),
+                                                               session_.SessionId()));
     SetIndexName(temporaries.back()->Name());
 }
 
-std::vector<std::uint8_t> TABSLocalCursor::keyForValues(const std::vector<TABSVariant>& values) const {
+std::vector<std::uint8_t> TABSLocalCursor::keyForValues(
+    const std::vector<TABSVariant>& values) const {
     const TABSRecordKeyRef* keyRef = order_ ? order_->KeyRef() : nullptr;
     if (!keyRef)
         throw EABSException(cursor_errors::kNoActiveIndexForKeySearch,
                             "No active index is set for Key search. Set Table.IndexName to the "
                             "index on search fields.");
     std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.MemoryRecordSize()), 0);
-    for (int i = 0; i < layout_.FieldCount(); ++i) TABSRecordLayout::SetNull(record.data(), i, true);
+    for (int i = 0; i < layout_.FieldCount(); ++i)
+        TABSRecordLayout::SetNull(record.data(), i, true);
     const auto& parts = keyRef->Parts();
     for (std::size_t i = 0; i < values.size() && i < parts.size(); ++i)
         WriteFieldValue(layout_, parts[i].fieldNo, values[i], record.data());
     return keyRef->MakeKey(record.data());
 }
 
-void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start, std::optional<TABSRangeBound> end) {
+void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start,
+                               std::optional<TABSRangeBound> end) {
     requireOpen();
     const auto guard = enterTable();
     // A range needs an order with keys; in physical order it bounds nothing.

@@ -175,7 +175,8 @@ void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVa
     // text. The value is loaded straight from its pages, so the record gets
     // no in-memory copy to release.
     const auto& slot = layout_.Field(field);
-    out.Clear(slot.type == StorageType::WideMemo ? StorageType::WideString : StorageType::AnsiString);
+    out.Clear(slot.type == StorageType::WideMemo ? StorageType::WideString
+                                                 : StorageType::AnsiString);
     if (slot.type == StorageType::Blob || !table_ || !table_->Blobs()) return;
     const TABSStoredBlob stored = table_->Blobs()->Store().Load(
         session_.SessionId(), layout_.GetBlobReference(record, field));

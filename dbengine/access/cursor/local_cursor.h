@@ -58,7 +58,9 @@ class TABSLocalCursor : public TABSCursor {
     // --- definitions ---
     int FieldCount() const override { return static_cast<int>(definition_.fields.size()); }
     const TABSStoredField& FieldDefinition(int fieldNo) const override;
-    const std::vector<TABSStoredIndex>& IndexDefinitions() const override { return definition_.indexes; }
+    const std::vector<TABSStoredIndex>& IndexDefinitions() const override {
+        return definition_.indexes;
+    }
     const TABSFieldDefs& FieldDefs() const { return fieldDefs_; }
     const TABSIndexDefs& IndexDefs() const { return indexDefs_; }
     const TABSConstraintDefs& ConstraintDefs() const { return constraintDefs_; }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/storage/disk_table_data.h"
 #include "dbengine/access/cursor/temporary_index.h"
+#include "dbengine/storage/disk_table_data.h"
 
 namespace kvarnis::engine {
 
@@ -23,7 +23,8 @@ class OpenTableRegistry {
   public:
     // The registry of `database`, shared by every session on it. The registry
     // keeps the database object alive while cursors hold it.
-    static std::shared_ptr<OpenTableRegistry> For(const std::shared_ptr<TABSDiskDatabaseData>& database);
+    static std::shared_ptr<OpenTableRegistry> For(
+        const std::shared_ptr<TABSDiskDatabaseData>& database);
 
     explicit OpenTableRegistry(std::shared_ptr<TABSDiskDatabaseData> database)
         : database_(std::move(database)), db_(*database_) {}
@@ -43,7 +44,8 @@ class OpenTableRegistry {
     void BumpGeneration(const TABSDiskTableData& table);
 
     // The temporary indexes built on the table (every session's).
-    std::vector<std::shared_ptr<TABSTemporaryIndex>>& TemporaryIndexes(const TABSDiskTableData& table);
+    std::vector<std::shared_ptr<TABSTemporaryIndex>>& TemporaryIndexes(
+        const TABSDiskTableData& table);
 
     std::recursive_mutex& Mutex() { return mutex_; }
     TABSDiskDatabaseData& Database() { return db_; }

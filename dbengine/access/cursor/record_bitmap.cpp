@@ -43,7 +43,8 @@ std::int64_t TABSRecordBitmap::Rank(std::int64_t position) const {
     refreshCounts();
     const auto w = static_cast<std::size_t>(position / 64);
     const int bit = static_cast<int>(position % 64);
-    const std::uint64_t mask = bit == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (bit + 1)) - 1);
+    const std::uint64_t mask =
+        bit == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (bit + 1)) - 1);
     return prefix_[w] + std::popcount(words_[w] & mask);
 }
 

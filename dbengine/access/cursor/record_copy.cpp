@@ -27,7 +27,8 @@ void copyBlob(TABSLocalCursor& source, std::uint8_t* sourceBuffer, int from,
     // The compressed stream refuses reads past its end: read what is left.
     std::vector<std::uint8_t> chunk(65536);
     for (std::int64_t left = in->GetSize(); left > 0;) {
-        const std::int64_t n = std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size()));
+        const std::int64_t n =
+            std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size()));
         in->Read(chunk.data(), n);
         out->Write(chunk.data(), n);
         left -= n;
@@ -45,7 +46,8 @@ void copyField(TABSLocalCursor& source, std::uint8_t* sourceBuffer, int from,
     if (a.type == b.type && a.memorySize == b.memorySize) {
         std::memcpy(destinationBuffer + b.memoryOffset, sourceBuffer + a.memoryOffset,
                     static_cast<std::size_t>(a.memorySize));
-        TABSRecordLayout::SetNull(destinationBuffer, to, TABSRecordLayout::IsNull(sourceBuffer, from));
+        TABSRecordLayout::SetNull(destinationBuffer, to,
+                                  TABSRecordLayout::IsNull(sourceBuffer, from));
         return;
     }
     TABSVariant value;
@@ -99,8 +101,8 @@ bool CopyRecords(TABSLocalCursor& source, TABSLocalCursor& destination,
         }
         const int result = destination.Post(out.data(), true);
         if (result != erOk) {
-            const std::string message = result == erWriteError ? destination.LastMessage()
-                                                               : EditResultMessage(result);
+            const std::string message =
+                result == erWriteError ? destination.LastMessage() : EditResultMessage(result);
             log += "Error copying table \"" + options.tableName + "\". Record #" +
                    std::to_string(recordNo) + " was not imported due to error: " + message + "\n";
             destination.Cancel(out.data(), true);
@@ -108,9 +110,9 @@ bool CopyRecords(TABSLocalCursor& source, TABSLocalCursor& destination,
         destination.FreeRecordBuffer(out.data());
         source.FreeRecordBuffer(in.data());
         if (options.progress && total > 0) {
-            const int percent = options.progressStart +
-                                static_cast<int>((options.progressEnd - options.progressStart) *
-                                                 recordNo / total);
+            const int percent =
+                options.progressStart +
+                static_cast<int>((options.progressEnd - options.progressStart) * recordNo / total);
             if (!options.progress(percent)) return false;
         }
     }

@@ -50,7 +50,8 @@ Interval intervalFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout
         return out;
     }
     if (range.low && keyFor(index, layout, part.fieldNo, &*range.low, out.low)) out.hasLow = true;
-    if (range.high && keyFor(index, layout, part.fieldNo, &*range.high, out.high)) out.hasHigh = true;
+    if (range.high && keyFor(index, layout, part.fieldNo, &*range.high, out.high))
+        out.hasHigh = true;
     if (!out.hasLow && !out.hasHigh && range.prefix && isString) {
         const std::int32_t length = range.prefix->StringLength();
         if (length > 0 && keyFor(index, layout, part.fieldNo, &*range.prefix, out.low)) {
@@ -132,9 +133,9 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
     }
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
     TABSKeyPath path;
-    const bool found = hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater,
-                                               path, lowLimits_)
-                               : index.First(session, path);
+    const bool found =
+        hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater, path, lowLimits_)
+                : index.First(session, path);
     if (!found) return;
     do {
         if (hasHigh_) {

@@ -22,7 +22,8 @@ class TABSScanPlan {
   public:
     // Chooses the plan for `conditions` (field indexes of the table's fields).
     static TABSScanPlan Choose(TABSDiskTableData& table, std::int32_t session,
-                               std::uint16_t pageSize, const std::vector<TABSScanCondition>& conditions);
+                               std::uint16_t pageSize,
+                               const std::vector<TABSScanCondition>& conditions);
 
     // The index walked, -1 for physical order.
     int IndexNo() const { return indexNo_; }

@@ -97,12 +97,11 @@ TEST(CursorTableOperations, RenameComparesNamesIgnoringAnsiCase) {
     cursor->CloseTable();
 
     const std::vector<RenameCase> cases = {
-        {table, table, 30452},                  // exactly itself
-        {table, devicesLower, 30451},           // another table, other letter case
-        {"Missing", "Whatever", 20134},
-        {table, tableLower, 0},                 // itself in other letter case
-        {tableLower, "Plant 7 log", 0},         // spaces and digits
-        {"PLANT 7 LOG", "2024", 0},             // digits only, found ignoring case
+        {table, table, 30452},                                   // exactly itself
+        {table, devicesLower, 30451},                            // another table, other letter case
+        {"Missing", "Whatever", 20134}, {table, tableLower, 0},  // itself in other letter case
+        {tableLower, "Plant 7 log", 0},                          // spaces and digits
+        {"PLANT 7 LOG", "2024", 0},                              // digits only, found ignoring case
         {"2024", devicesUpper, 30451},
     };
     for (const auto& c : cases) {
@@ -121,7 +120,8 @@ TEST(CursorTableOperations, RenameComparesNamesIgnoringAnsiCase) {
         ADD_FAILURE() << "renamed an open table";
     } catch (const EABSException& e) {
         EXPECT_EQ(e.nativeError(), 10150);
-        EXPECT_THAT(e.what(), ::testing::HasSubstr("Cannot rename table '2024'. Table is open by another dataset"));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(
+                                  "Cannot rename table '2024'. Table is open by another dataset"));
     }
     // The cursor that has the table open may rename it and stays open.
     renamed->RenameTable("Final");
@@ -132,7 +132,8 @@ TEST(CursorTableOperations, RenameComparesNamesIgnoringAnsiCase) {
 TEST(CursorTableOperations, DeleteAndEmptyCheckTheTableAndResetCounters) {
     CursorDatabase db;
     auto cursor = db.Create("Items", CounterFields());
-    for (const char* name : {"a", "b", "c"}) ASSERT_EQ(Insert(*cursor, {{"Name", Text(name)}}), erOk);
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_EQ(Insert(*cursor, {{"Name", Text(name)}}), erOk);
     const std::int32_t idField = cursor->FieldDefs()[0].objectId;
     EXPECT_TRUE(db.session->Sequences().Last(idField).has_value());
 

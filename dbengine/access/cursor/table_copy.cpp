@@ -81,9 +81,10 @@ bool CopyTable(TABSLocalSession& session, const std::string& tableName,
     }
     const std::string targetFile = target->fileName;
     if (&target->Database() == &session.Database() && sameName(newName, tableName))
-        return fail(options.collectErrors, log,
-                    EABSException(cursor_errors::kCopyIntoItself,
-                                  "Cannot copy table '%s.%s' into it self", {targetFile, tableName}));
+        return fail(
+            options.collectErrors, log,
+            EABSException(cursor_errors::kCopyIntoItself, "Cannot copy table '%s.%s' into it self",
+                          {targetFile, tableName}));
 
     TABSFieldDefs fields;
     TABSIndexDefs indexes;
@@ -96,16 +97,17 @@ bool CopyTable(TABSLocalSession& session, const std::string& tableName,
     if (targetDb.TableList().Exists(newName)) {
         if (!options.overwrite)
             return fail(options.collectErrors, log,
-                        EABSException(cursor_errors::kCopyTargetExists, "Table '%s.%s' already exists",
-                                      {targetFile, newName}));
+                        EABSException(cursor_errors::kCopyTargetExists,
+                                      "Table '%s.%s' already exists", {targetFile, newName}));
         destination.DeleteTable();
     }
     try {
         destination.CreateTable(fields, indexes, constraints);
     } catch (const EABSException& e) {
-        return fail(options.collectErrors, log,
-                    EABSException(cursor_errors::kCopyCreateError, "Create table '%s.%s' error: '%s'",
-                                  {targetFile, newName, messageOf(e)}));
+        return fail(
+            options.collectErrors, log,
+            EABSException(cursor_errors::kCopyCreateError, "Create table '%s.%s' error: '%s'",
+                          {targetFile, newName, messageOf(e)}));
     }
     destination.OpenTable();
     TABSRecordCopyOptions copy;
@@ -130,7 +132,8 @@ bool RestructureTable(TABSLocalSession& session, const std::string& tableName,
     try {
         fresh.CreateTable(fields, indexes, constraints);
     } catch (const EABSException& e) {
-        log += "Error restructuring table. Cannot create table due to error: " + messageOf(e) + "\n";
+        log +=
+            "Error restructuring table. Cannot create table due to error: " + messageOf(e) + "\n";
         old.RenameTable(tableName);
         return false;
     }
@@ -157,7 +160,8 @@ bool RestructureTable(TABSLocalSession& session, const std::string& tableName,
     try {
         old.DeleteTable();
     } catch (const EABSException& e) {
-        log += "Error restructuring table. Cannot delete table due to error: " + messageOf(e) + "\n";
+        log +=
+            "Error restructuring table. Cannot delete table due to error: " + messageOf(e) + "\n";
     }
     return true;
 }

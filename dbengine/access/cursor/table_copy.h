@@ -11,12 +11,12 @@
 namespace kvarnis::engine {
 
 struct TABSCopyTableOptions {
-    std::string newTableName;         // empty: the table's own name
-    std::string destinationFile;      // empty: the table's own database
+    std::string newTableName;     // empty: the table's own name
+    std::string destinationFile;  // empty: the table's own database
     TABSPassword destinationPassword;
-    bool collectErrors = false;       // failures go to the log, the answer is false
-    bool overwrite = false;           // an existing destination table is replaced
-    bool copyIndexes = true;          // temporary indexes are never copied
+    bool collectErrors = false;  // failures go to the log, the answer is false
+    bool overwrite = false;      // an existing destination table is replaced
+    bool copyIndexes = true;     // temporary indexes are never copied
     int progressStart = 0;
     int progressEnd = 100;
     TABSCopyProgress progress;

@@ -2,10 +2,11 @@
 // restructuring a table: data kept through widened, converted and dropped
 // fields, failures logged, and the old table back when the copy stops.
 
+#include "dbengine/access/cursor/table_copy.h"
+
 #include <gmock/gmock.h>
 
 #include "dbengine/access/cursor/cursor_test_support.h"
-#include "dbengine/access/cursor/table_copy.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -32,12 +33,14 @@ struct SourceTable : ::testing::Test {
         cursor->SortByFields({{"Amount", std::nullopt, std::nullopt}});  // a temporary index
         for (auto [name, amount, code] : std::vector<std::tuple<const char*, int, const char*>>{
                  {"Pump", 10, "12"}, {"Valve", 20, "x7"}, {"Gauge", 30, "30"}})
-            ASSERT_EQ(Insert(*cursor, {{"Name", Text(name)}, {"Amount", Int(amount)}, {"Code", Text(code)}}),
+            ASSERT_EQ(Insert(*cursor,
+                             {{"Name", Text(name)}, {"Amount", Int(amount)}, {"Code", Text(code)}}),
                       erOk);
         auto buffer = Seek(*cursor, "Name", "Valve");
         ASSERT_EQ(cursor->BeginEdit(buffer.data()), erOk);
         {
-            auto note = cursor->OpenBlob(buffer.data(), cursor->FieldIndex("Note"), TABSBlobOpenMode::Write);
+            auto note = cursor->OpenBlob(buffer.data(), cursor->FieldIndex("Note"),
+                                         TABSBlobOpenMode::Write);
             note->Write("long note", 9);
         }
         ASSERT_EQ(cursor->Post(buffer.data(), false), erOk);
@@ -62,7 +65,8 @@ TEST_F(SourceTable, CopiesWithinTheDatabaseAndRefusesItselfAndExistingTables) {
         std::string name;
         std::int32_t code;
     };
-    for (const Refusal& r : {Refusal{kTable, 30447}, Refusal{"\xF2\xE0\xE1\xEB\xE8\xF6\xE0", 30447}}) {
+    for (const Refusal& r :
+         {Refusal{kTable, 30447}, Refusal{"\xF2\xE0\xE1\xEB\xE8\xF6\xE0", 30447}}) {
         TABSCopyTableOptions options;
         options.newTableName = r.name;
         EXPECT_EQ(NativeErrorOf([&] { CopyTable(*db.session, kTable, options, log); }), r.code);
@@ -90,7 +94,8 @@ TEST_F(SourceTable, CopiesWithinTheDatabaseAndRefusesItselfAndExistingTables) {
     EXPECT_EQ(NativeErrorOf([&] { CopyTable(*db.session, kTable, options, log); }), 30448);
     options.collectErrors = true;
     EXPECT_FALSE(CopyTable(*db.session, kTable, options, log));
-    EXPECT_THAT(log, HasSubstr("Table '" + db.session->fileName + "." + copyName + "' already exists\n"));
+    EXPECT_THAT(
+        log, HasSubstr("Table '" + db.session->fileName + "." + copyName + "' already exists\n"));
     options.collectErrors = false;
     options.overwrite = true;
     options.copyIndexes = false;
@@ -124,11 +129,11 @@ TEST_F(SourceTable, CopiesIntoAnotherDatabaseFile) {
 TEST_F(SourceTable, RestructureKeepsDataThroughWidenedConvertedAndDroppedFields) {
     TABSAdvFieldDefs fields;
     fields.Add("ID", DeclaredType::AutoInc);
-    fields.Add("Name", DeclaredType::String, 30);       // widened
-    fields.Add("Amount", DeclaredType::String, 6);      // integer to text
-    fields.Add("Code", DeclaredType::Integer);          // text to integer: "x7" fails
-    fields.Add("Extra", DeclaredType::Integer);         // new, stays null
-    TABSAdvIndexDefs indexes;                           // Note dropped
+    fields.Add("Name", DeclaredType::String, 30);   // widened
+    fields.Add("Amount", DeclaredType::String, 6);  // integer to text
+    fields.Add("Code", DeclaredType::Integer);      // text to integer: "x7" fails
+    fields.Add("Extra", DeclaredType::Integer);     // new, stays null
+    TABSAdvIndexDefs indexes;                       // Note dropped
     indexes.Add("ByCode", "Code");
     NormalizeForCreate(kTable, fields, indexes);
     TABSFieldDefs f;
@@ -138,8 +143,9 @@ TEST_F(SourceTable, RestructureKeepsDataThroughWidenedConvertedAndDroppedFields)
 
     std::string log;
     ASSERT_TRUE(RestructureTable(*db.session, kTable, f, ix, c, log));
-    EXPECT_THAT(log, HasSubstr("Error copying table \"" + kTable +
-                               "\". Record #2, field 'Code' was copied with Null value due to error: "));
+    EXPECT_THAT(log,
+                HasSubstr("Error copying table \"" + kTable +
+                          "\". Record #2, field 'Code' was copied with Null value due to error: "));
     auto cursor = db.Open(kTable);
     EXPECT_EQ(cursor->FieldIndex("Note"), -1);
     EXPECT_EQ(cursor->FieldDefinition(cursor->FieldIndex("Name")).size, 30);
