@@ -3,7 +3,9 @@
 // (a session and a cursor on UCHET1) and the closest SQLite statements, on
 // the same table of ROWS rows with the same three indexes. Each side builds
 // the table first (the engine through its storage layer, as table-sqlite
-// does), then runs these timed steps:
+// does) and lets go of it; then it opens the file afresh (a session and a
+// cursor, or a new connection), so that both start with an empty page cache
+// over the file the system has cached, and runs these timed steps:
 //
 //   walk          every record in pipeline-name index order, each read
 //   count-all     COUNTS counts of all records, no range

@@ -40,13 +40,19 @@ std::int64_t walk(SqliteStatement& statement, std::int64_t& rows) {
 }  // namespace
 
 void RunCursorSqliteSide(const CursorRun& run) {
-    SqliteDatabase db(run.table.file);
     StepTimer timer;
-    CreateUchetSqliteTable(db, run.table);
-    InsertUchetSqliteRows(db, run.table, UchetRowMaker(TextEncoding::Utf8));
+    {
+        SqliteDatabase builder(run.table.file);
+        CreateUchetSqliteTable(builder, run.table);
+        InsertUchetSqliteRows(builder, run.table, UchetRowMaker(TextEncoding::Utf8));
+    }
     timer.Print("build");
-    db.Exec("PRAGMA wal_checkpoint");
     PrintFact("file-bytes", std::to_string(std::filesystem::file_size(run.table.file)));
+
+    // A connection of its own, as the engine side opens a session of its
+    // own: both start the steps with an empty page cache.
+    SqliteDatabase db(run.table.file);
+    ConfigureUchetSqlite(db, run.table);
     PrintFact("cache-pages", std::to_string(run.table.cachePages));
 
     const std::string key = SqliteColumnName(UchetKeyColumn());

@@ -102,8 +102,8 @@ int runCursorSqlite(std::span<const std::string_view> args, const char*) {
 
     std::printf(
         "cursor-sqlite: UCHET1 with an integer key, %zu fields, %ld rows, indexes on the key, "
-        "Трубопровод and КодВида\n  engine: a session and a cursor on a table built through "
-        "the storage layer; SQLite %s with prepared statements\n  journal_mode %s, "
+        "Трубопровод and КодВида\n  engine: a new session and cursor on a table built through "
+        "the storage layer; SQLite %s: a new connection, prepared statements\n  journal_mode %s, "
         "synchronous %s, locking_mode exclusive; page cache %ld pages of 4096 bytes on both "
         "sides\n  %ld counts, %ld record numbers, %ld seeks, %ld posts (transactions of %ld)\n",
         UchetColumns().size(), t.rows, SqliteVersion(), t.journal.c_str(), t.sync ? "FULL" : "OFF",

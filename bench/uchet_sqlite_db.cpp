@@ -86,13 +86,17 @@ std::string SqliteColumnName(int column) {
     return quoted(UchetColumns()[static_cast<std::size_t>(column)].name);
 }
 
-void CreateUchetSqliteTable(SqliteDatabase& db, const UchetRun& run) {
+void ConfigureUchetSqlite(SqliteDatabase& db, const UchetRun& run) {
     db.Exec("PRAGMA page_size = 4096");
     db.Exec("PRAGMA journal_mode = " + run.journal);
     db.Exec(std::string("PRAGMA synchronous = ") + (run.sync ? "FULL" : "OFF"));
     db.Exec("PRAGMA locking_mode = EXCLUSIVE");
     // A negative cache_size is in KiB.
     if (run.cachePages > 0) db.Exec("PRAGMA cache_size = -" + std::to_string(run.cachePages * 4));
+}
+
+void CreateUchetSqliteTable(SqliteDatabase& db, const UchetRun& run) {
+    ConfigureUchetSqlite(db, run);
     db.Exec(createTableSql());
     db.Exec("CREATE UNIQUE INDEX UCHET1_ID ON UCHET1(" + SqliteColumnName(UchetKeyColumn()) + ")");
     db.Exec("CREATE INDEX UCHET1_l ON UCHET1(" + SqliteColumnName(UchetPipeColumn()) + ")");

@@ -75,8 +75,11 @@ class SqliteBatches {
 // A column's name quoted for SQL.
 std::string SqliteColumnName(int column);
 
-// Sets the run's page size, journal mode, synchronous mode, exclusive locking
-// and page cache, then creates UCHET1 and its three indexes, empty.
+// Sets the run's page size (for a new file), journal mode, synchronous mode,
+// exclusive locking and page cache on a connection.
+void ConfigureUchetSqlite(SqliteDatabase& db, const UchetRun& run);
+
+// Configures the connection, then creates UCHET1 and its three indexes, empty.
 void CreateUchetSqliteTable(SqliteDatabase& db, const UchetRun& run);
 
 // Inserts rows 1..run.rows in key order in transactions of run.batch rows.
