@@ -1,6 +1,7 @@
 #include "dbengine/storage/disk_table_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "dbengine/core/abs_exception.h"
@@ -35,6 +36,21 @@ std::unique_ptr<TABSBTreeRecordIndex> makeIndex(TABSPageManager& pages, const TA
     for (const auto& c : ix.columns)
         def.columns.push_back({c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
     return std::make_unique<TABSBTreeRecordIndex>(pages, std::move(def), fields);
+}
+
+// Whether two memory records agree on every column of an index: the NULL
+// bits and the whole field bytes (not only the key's first bytes, which a
+// cut-off string column would make equal for different values).
+bool sameIndexedValues(const TABSRecordKeyRef& keyRef, const std::uint8_t* a,
+                       const std::uint8_t* b) {
+    for (const auto& part : keyRef.Parts()) {
+        const bool nullA = TABSRecordLayout::IsNull(a, part.fieldNo);
+        if (nullA != TABSRecordLayout::IsNull(b, part.fieldNo)) return false;
+        if (!nullA && std::memcmp(a + part.memoryOffset, b + part.memoryOffset,
+                                  static_cast<std::size_t>(part.fieldSize)) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool isAutoinc(DeclaredType t) {
@@ -148,6 +164,7 @@ void TABSDiskTableData::load(bool repair) {
     for (const auto& ix : metadata_.indexes) {
         indexes.push_back(makeIndex(pages, ix, fields));
         indexes.back()->SetRoot(ix.rootPage);
+        attachWholeValueReader(*indexes.back());
     }
     records_ = std::move(records);
     blobs_ = std::move(blobs);
@@ -393,6 +410,7 @@ void TABSDiskTableData::AfterRollback(std::int32_t session) {
 bool TABSDiskTableData::InsertRecord(std::int32_t session, std::uint8_t* memoryRecord,
                                      TABSRecordID& id, bool inTransaction) {
     const ChangeLocks locks = beginChange(session, inTransaction);
+    const KeySessionScope keys(*this, session);
     try {
         if (blobs_) blobs_->WriteBlobs(session, memoryRecord);
         if (!records_->InsertRecord(session, memoryRecord, id)) {
@@ -412,6 +430,7 @@ bool TABSDiskTableData::InsertRecord(std::int32_t session, std::uint8_t* memoryR
 bool TABSDiskTableData::UpdateRecord(std::int32_t session, std::uint8_t* memoryRecord,
                                      const TABSRecordID& id, bool inTransaction) {
     const ChangeLocks locks = beginChange(session, inTransaction);
+    const KeySessionScope keys(*this, session);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordRequest request;
     request.id = id;
@@ -426,11 +445,20 @@ bool TABSDiskTableData::UpdateRecord(std::int32_t session, std::uint8_t* memoryR
                                      layout_.GetBlobReference(old.data(), field));
     try {
         if (blobs_) blobs_->WriteBlobs(session, memoryRecord);
-        for (auto& index : indexes_) index->Replace(session, old.data(), memoryRecord, id);
+        // Old keys leave while the slot still holds the old record and new
+        // keys enter once it holds the new one: cut-off string keys compare
+        // by the whole values stored in the slot.
+        // Indexes whose columns kept their values keep their entry.
+        std::vector<TABSBTreeRecordIndex*> moved;
+        for (auto& index : indexes_)
+            if (!sameIndexedValues(index->KeyRef(), old.data(), memoryRecord))
+                moved.push_back(index.get());
+        for (auto* index : moved) index->Delete(session, old.data(), id);
         if (!records_->UpdateRecord(session, memoryRecord, id)) {
             abandonChange(session, inTransaction);
             return false;
         }
+        for (auto* index : moved) index->Insert(session, memoryRecord, id);
         WriteMostUpdated(session);
         finishChange(session, inTransaction);
     } catch (...) {
@@ -443,6 +471,7 @@ bool TABSDiskTableData::UpdateRecord(std::int32_t session, std::uint8_t* memoryR
 bool TABSDiskTableData::DeleteRecord(std::int32_t session, const TABSRecordID& id,
                                      bool inTransaction) {
     const ChangeLocks locks = beginChange(session, inTransaction);
+    const KeySessionScope keys(*this, session);
     std::vector<std::uint8_t> old(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordRequest request;
     request.id = id;
@@ -462,6 +491,22 @@ bool TABSDiskTableData::DeleteRecord(std::int32_t session, const TABSRecordID& i
         throw;
     }
     return true;
+}
+
+void TABSDiskTableData::attachWholeValueReader(TABSBTreeRecordIndex& index) {
+    index.SetFullValueReader(
+        [this](const std::uint8_t* recordId, int fieldNo, std::vector<std::uint8_t>& value) {
+            if (!records_) return false;
+            std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+            TABSRecordRequest request;
+            request.id = TABSRecordID::Load(recordId);
+            request.buffer = record.data();
+            if (records_->GetRecord(keySession_, request) != grFound) return false;
+            const auto& slot = layout_.Field(fieldNo);
+            const auto from = record.begin() + slot.memoryOffset;
+            value.assign(from, from + slot.memorySize);
+            return true;
+        });
 }
 
 void TABSDiskTableData::deleteAllBlobs(std::int32_t session) {

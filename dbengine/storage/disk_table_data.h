@@ -140,7 +140,29 @@ class TABSDiskTableData {
     // The current autoincrement value of field `field`; written with MostUpdated.
     void SetLastAutoincValue(std::size_t field, std::int64_t value) { lastAutoinc_.at(field) = value; }
 
+    // While one lives, the indexes compare cut-off string keys by whole
+    // values read in `session`'s view of the records (its own pending
+    // records included). Record changes set it themselves; a cursor searching
+    // an index inside a transaction sets it around the search.
+    class KeySessionScope {
+      public:
+        KeySessionScope(TABSDiskTableData& table, std::int32_t session)
+            : table_(table), saved_(table.keySession_) {
+            table.keySession_ = session;
+        }
+        ~KeySessionScope() { table_.keySession_ = saved_; }
+        KeySessionScope(const KeySessionScope&) = delete;
+        KeySessionScope& operator=(const KeySessionScope&) = delete;
+
+      private:
+        TABSDiskTableData& table_;
+        std::int32_t saved_;
+    };
+
   private:
+    // Gives `index` the whole values of truncated string columns (see KeySessionScope).
+    void attachWholeValueReader(TABSBTreeRecordIndex& index);
+    std::int32_t keySession_ = kSystemSession;
     // The table locks around one record change (none in a single-user database).
     // The cache trust those locks allow ends first, as the members go in
     // reverse order.

@@ -181,6 +181,36 @@ TEST(DiskTableData, RecordChangesKeepEveryStructureInStep) {
     t.CloseTable(1);
 }
 
+// A string column indexed by its first bytes only orders equal beginnings by
+// the whole values, through inserts, updates and deletes, as the file check
+// expects.
+TEST(DiskTableData, CutOffStringKeysOrderByWholeValues) {
+    TableFixture f;
+    TABSTableMetadata definition = PeopleDefinition();
+    definition.indexes[0].columns[0].maxIndexedLength = 5;
+    TABSDiskTableData::CreateTable(*f.db, "People", definition);
+    {
+        TABSDiskTableData t(*f.db, "People");
+        t.OpenTable(1, false);
+        const std::vector<std::string> names = {"Ivanov D", "Ivanov B", "Ivanov C", "Ivanov A"};
+        std::vector<TABSRecordID> ids(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto rec = MakeRecord(t, {static_cast<std::int32_t>(i), names[i], ""});
+            ASSERT_TRUE(t.InsertRecord(kSession, rec.data(), ids[i]));
+        }
+        EXPECT_EQ(NamesByIndex(t),
+                  (std::vector<std::string>{"Ivanov A", "Ivanov B", "Ivanov C", "Ivanov D"}));
+        auto moved = MakeRecord(t, {1, "Ivanov E", ""});
+        ASSERT_TRUE(t.UpdateRecord(kSession, moved.data(), ids[1]));
+        ASSERT_TRUE(t.DeleteRecord(kSession, ids[2]));
+        EXPECT_EQ(NamesByIndex(t), (std::vector<std::string>{"Ivanov A", "Ivanov D", "Ivanov E"}));
+        t.CloseTable(1);
+    }
+    f.db->Close();
+    const DatabaseFileReport report = CheckDatabaseFile(f.name, "");
+    EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+}
+
 TEST(DiskTableData, UpdateFromAFreshBufferReplacesTheStoredBlob) {
     TableFixture f;
     TABSDiskTableData::CreateTable(*f.db, "People", PeopleDefinition());

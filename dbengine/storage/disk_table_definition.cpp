@@ -69,12 +69,14 @@ void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata
             }
         }
         made[i] = std::make_unique<TABSBTreeRecordIndex>(pages, std::move(def), fields);
+        attachWholeValueReader(*made[i]);
         if (match >= 0)
             made[i]->SetRoot(ix.rootPage);
         else
             toBuild.push_back(i);
     }
 
+    const KeySessionScope keys(*this, session);
     try {
         // New trees are filled from every record in physical order.
         for (std::size_t i : toBuild) made[i]->CreateRoot(session);

@@ -234,22 +234,17 @@ class TableStorageCheck::TableRun {
         }
     }
 
-    // The leaf entries must ascend strictly: keys by the tree's comparison,
-    // equal keys by RecordID where the tree orders by it. Keys that agree
-    // only on the first bytes of a truncated column may stand in either
-    // order: whether their whole values or their RecordIDs decide is the
-    // tree's business, and the key bytes alone cannot tell.
+    // The leaf entries must ascend strictly: keys by the tree's comparison
+    // (whole values where a cut-off column's first bytes agree), equal keys
+    // by RecordID where the tree orders by it.
     bool checkOrder(const std::string& what, const TABSKeyRef& keyRef,
-                    const std::vector<Entry>& entries, bool truncatedColumns = false) {
+                    const std::vector<Entry>& entries) {
         const int keySize = keyRef.KeySize();
         const bool byId = keyRef.OrdersByRecordID();
         int reported = 0;
         for (std::size_t i = 1; i < entries.size(); ++i) {
             const auto* a = entries[i - 1].data();
             const auto* b = entries[i].data();
-            if (truncatedColumns && keyRef.CompareKeys(a, b) == 0 &&
-                std::memcmp(a, b, static_cast<std::size_t>(keySize) + kRecordIdSize) != 0)
-                continue;
             if (keyRef.CompareEntries(a, byId ? a + keySize : nullptr, b,
                                       byId ? b + keySize : nullptr) < 0)
                 continue;
@@ -495,13 +490,27 @@ class TableStorageCheck::TableRun {
             complete_ = false;
             return;
         }
+        // Keys that agree on the first bytes of a cut-off string column are
+        // ordered by the records' whole values, as the table orders them.
+        keyRef->SetFullValueReader([this](const std::uint8_t* rid, int fieldNo,
+                                          std::vector<std::uint8_t>& value) {
+            const TABSRecordID id = TABSRecordID::Load(rid);
+            const auto it = byId_.find({id.page, id.slot});
+            if (it == byId_.end()) return false;
+            const auto& slot = layout_.Field(fieldNo);
+            const std::uint8_t* from = records_[it->second].memory.data() + slot.memoryOffset;
+            value.assign(from, from + slot.memorySize);
+            return true;
+        });
         std::vector<Entry> entries;
         if (!readTree(what, ix.rootPage, *keyRef, entries)) return;
-        const bool truncated =
-            std::any_of(keyRef->Parts().begin(), keyRef->Parts().end(),
-                        [](const TABSRecordKeyRef::Part& p) { return p.truncated; });
-        if (checkOrder(what, *keyRef, entries, truncated))
-            checkSeparators(what, ix.rootPage, *keyRef);
+        bool ordered = false;
+        try {
+            ordered = checkOrder(what, *keyRef, entries);
+        } catch (const EABSException& e) {
+            problem(what + ": " + e.what());
+        }
+        if (ordered) checkSeparators(what, ix.rootPage, *keyRef);
 
         std::vector<Entry> expected;
         expected.reserve(records_.size());
