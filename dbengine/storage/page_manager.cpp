@@ -75,6 +75,7 @@ TABSPage* TABSPageManager::GetPage(std::int32_t session, PageNo pageNo, bool rev
             {std::int64_t{expectedType}, std::int64_t{page->type()}});
     if (page->pinCount > 0 && page->session != session)
         throw EABSException(20090, "Page is used by other session");
+    if (page->pinCount == 0 && page->list == PageListKind::SharedCache) ++own.pinnedInCache;
     ++page->pinCount;
     page->session = session;
     return page;
@@ -84,7 +85,11 @@ void TABSPageManager::ReleasePage(TABSPage* page) {
     if (!page) throw EABSException(20038, "Invalid page buffer. Buffer is Nil");
     std::lock_guard guard(mutex_);
     if (page->buffer.size() < pageSize_) throw EABSException(20039, "Invalid page modification");
-    if (page->pinCount > 0) --page->pinCount;
+    if (page->pinCount > 0) {
+        --page->pinCount;
+        if (page->pinCount == 0 && page->list == PageListKind::SharedCache)
+            --sessionPages(page->session).pinnedInCache;
+    }
     if (page->pinCount == 0 && page->list == PageListKind::SharedCache) {
         if (page->modified) {
             auto owned = cache_.Remove(page->pageNo);
@@ -173,9 +178,7 @@ void TABSPageManager::Commit(std::int32_t session) {
     if (own.pending.Empty() && own.added.empty() && own.deleted.empty()) return;
 
     // Everything that can refuse the commit is checked before the file is touched.
-    for (TABSPage* page : cache_.Pages())
-        if (page->pinCount > 0 && page->session == session)
-            throw EABSException(20152, "Some session pages not released");
+    if (own.pinnedInCache > 0) throw EABSException(20152, "Some session pages not released");
     for (TABSPage* page : own.pending.Pages()) {
         if (std::find(own.deleted.begin(), own.deleted.end(), page->pageNo) != own.deleted.end())
             continue;

@@ -106,6 +106,10 @@ class TABSPageManager {
         TABSSortedPageList pending;
         std::vector<PageNo> added;
         std::vector<PageNo> deleted;
+        // Shared-cache pages the session holds pinned: commit refuses while
+        // any is left. Pinned pages never leave the cache, so the count
+        // changes only when a cached page is first pinned or last released.
+        std::size_t pinnedInCache = 0;
     };
     SessionPages& sessionPages(std::int32_t session);
     void evictOldest();

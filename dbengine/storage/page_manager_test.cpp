@@ -124,6 +124,62 @@ TEST_F(PageCache, RefusesMisuse) {
     EXPECT_EQ(NativeErrorOf([&] { pages_.CheckNoPendingPages(); }), 0);
 }
 
+TEST_F(PageCache, CommitWaitsOnlyForTheSessionsOwnPinnedPages) {
+    // Another session's pin does not hold this session's commit back.
+    TABSPage* foreign = pages_.GetPage(2, numbers_[1]);
+    pages_.ReleasePage(pages_.AddPage(1, kPageTableRecord));
+    pages_.Commit(1);
+    pages_.ReleasePage(foreign);
+
+    // A page pinned twice by the session blocks until both pins are released,
+    // and a pin taken after a page was modified and moved out still counts.
+    TABSPage* twice = pages_.GetPage(3, numbers_[0]);
+    pages_.GetPage(3, numbers_[0]);
+    pages_.ReleasePage(pages_.AddPage(3, kPageTableRecord));
+    pages_.ReleasePage(twice);
+    EXPECT_EQ(NativeErrorOf([&] { pages_.Commit(3); }), 20152);
+    pages_.ReleasePage(twice);
+    TABSPage* changed = pages_.GetPage(3, numbers_[1]);
+    changed->modified = true;
+    pages_.ReleasePage(changed);
+    EXPECT_EQ(NativeErrorOf([&] { pages_.Commit(3); }), 0);
+    EXPECT_FALSE(pages_.HasPendingPages(3));
+
+    // After a commit the session's released pages leave it free to commit again.
+    TABSPage* again = pages_.GetPage(3, numbers_[1]);
+    pages_.ReleasePage(pages_.AddPage(3, kPageTableRecord));
+    EXPECT_EQ(NativeErrorOf([&] { pages_.Commit(3); }), 20152);
+    pages_.ReleasePage(again);
+    EXPECT_EQ(NativeErrorOf([&] { pages_.Commit(3); }), 0);
+}
+
+TEST(SortedPageList, KeepsUseOrderAndHandsPagesOutByNumber) {
+    TABSSortedPageList list;
+    for (PageNo n : {7, 3, 9, 5}) {
+        auto page = std::make_unique<TABSPage>();
+        page->pageNo = n;
+        list.Insert(std::move(page));
+    }
+    EXPECT_EQ(list.Oldest()->pageNo, 7);
+    list.Touch(7);
+    list.Touch(42);  // not present: nothing happens
+    EXPECT_EQ(list.Oldest()->pageNo, 3);
+    list.Remove(3);
+    EXPECT_EQ(list.Oldest()->pageNo, 9);
+    std::vector<PageNo> order;
+    for (TABSPage* page : list.Pages()) order.push_back(page->pageNo);
+    EXPECT_EQ(order, (std::vector<PageNo>{5, 7, 9}));
+    EXPECT_EQ(list.Find(9)->pageNo, 9);
+    EXPECT_EQ(list.Find(3), nullptr);
+    EXPECT_EQ(NativeErrorOf([&] { list.Remove(3); }), 20166);
+    auto duplicate = std::make_unique<TABSPage>();
+    duplicate->pageNo = 5;
+    EXPECT_EQ(NativeErrorOf([&] { list.Insert(std::move(duplicate)); }), 20167);
+    list.Clear();
+    EXPECT_EQ(list.Oldest(), nullptr);
+    EXPECT_EQ(NativeErrorOf([&] { list.Remove(5); }), 20165);
+}
+
 TEST_F(PageCache, DeletedPagesAreFreedAtCommit) {
     pages_.DeletePage(4, numbers_[3]);
     EXPECT_TRUE(pages_.FreeSpace().IsPageUsed(numbers_[3]));

@@ -1,13 +1,16 @@
 #pragma once
-// TABSSortedPageList: page objects keyed by page number with an LRU stamp.
+// TABSSortedPageList: page objects keyed by page number, kept in order of use.
 //
-// Lookups by page number and finding the oldest entry are logarithmic. Every
-// insertion or touch gives the entry the next stamp of the list. The list owns
-// its pages.
+// Lookups by page number are a hash lookup; every insertion or touch moves the
+// entry to the most recently used end in constant time, and the least recently
+// used entry is at the other end. Pages() hands the pages out in ascending
+// page-number order (sorted on demand: only commit and rollback ask for it).
+// The list owns its pages.
 
 #include <cstdint>
-#include <map>
+#include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "dbengine/storage/page.h"
@@ -20,8 +23,8 @@ class TABSSortedPageList {
     TABSSortedPageList(const TABSSortedPageList&) = delete;
     TABSSortedPageList& operator=(const TABSSortedPageList&) = delete;
 
-    std::size_t Count() const { return pages_.size(); }
-    bool Empty() const { return pages_.empty(); }
+    std::size_t Count() const { return index_.size(); }
+    bool Empty() const { return index_.empty(); }
 
     TABSPage* Find(PageNo pageNo) const;
     // Adds a page (replacing nothing: the number must not be present yet).
@@ -29,20 +32,17 @@ class TABSSortedPageList {
     // Takes a page out of the list and hands it to the caller.
     std::unique_ptr<TABSPage> Remove(PageNo pageNo);
     void Touch(PageNo pageNo);
-    // The page with the oldest stamp, or nullptr when the list is empty.
+    // The least recently inserted or touched page, or nullptr when empty.
     TABSPage* Oldest() const;
     // The pages in ascending page-number order.
     std::vector<TABSPage*> Pages() const;
     void Clear();
 
   private:
-    struct Entry {
-        std::unique_ptr<TABSPage> page;
-        std::uint64_t stamp;
-    };
-    std::map<PageNo, Entry> pages_;
-    std::map<std::uint64_t, PageNo> byStamp_;
-    std::uint64_t nextStamp_ = 0;
+    // Oldest first; splicing an entry to the back keeps its iterator valid.
+    using UseOrder = std::list<std::unique_ptr<TABSPage>>;
+    UseOrder byUse_;
+    std::unordered_map<PageNo, UseOrder::iterator> index_;
 };
 
 }  // namespace kvarnis::engine
