@@ -57,10 +57,29 @@ void TABSDatabaseFreeSpaceManager::writeHeaderIfChanged(std::int32_t oldTotal,
     pages_.WriteMainHeader();
 }
 
-std::vector<std::uint8_t> TABSDatabaseFreeSpaceManager::readMapPage(PageNo pageNo, int type,
-                                                                    std::int32_t wrongTypeCode) {
-    std::vector<std::uint8_t> page(pages_.PageSize());
-    pages_.ReadPageRaw(pageNo, page.data());
+// Empties the step's map pages on entry and on every way out.
+class TABSDatabaseFreeSpaceManager::StepScope {
+  public:
+    explicit StepScope(TABSDatabaseFreeSpaceManager& owner) : owner_(owner) {
+        owner_.stepPages_.clear();
+    }
+    ~StepScope() { owner_.stepPages_.clear(); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+  private:
+    TABSDatabaseFreeSpaceManager& owner_;
+};
+
+const std::vector<std::uint8_t>& TABSDatabaseFreeSpaceManager::readMapPage(
+    PageNo pageNo, int type, std::int32_t wrongTypeCode) {
+    auto it = stepPages_.find(pageNo);
+    if (it == stepPages_.end()) {
+        std::vector<std::uint8_t> read(pages_.PageSize());
+        pages_.ReadPageRaw(pageNo, read.data());
+        it = stepPages_.emplace(pageNo, std::move(read)).first;
+    }
+    const std::vector<std::uint8_t>& page = it->second;
     const int found = getI16(page.data() + layout::kPgType);
     if (found != type)
         throw EABSException(wrongTypeCode, "Wrong page type. Found '%s', but expecting: '%s'",
@@ -70,8 +89,17 @@ std::vector<std::uint8_t> TABSDatabaseFreeSpaceManager::readMapPage(PageNo pageN
     return page;
 }
 
+void TABSDatabaseFreeSpaceManager::writeMapByte(PageNo pageNo, std::int64_t dataOffset,
+                                                std::uint8_t byte) {
+    const auto offset = static_cast<int>(kPageHeaderSize + dataOffset);
+    pages_.WriteBytes(&byte, pageNo, 1, offset);
+    if (auto it = stepPages_.find(pageNo); it != stepPages_.end())
+        it->second[static_cast<std::size_t>(offset)] = byte;
+}
+
 PageNo TABSDatabaseFreeSpaceManager::AllocatePage() {
     TABSDiskPageManager::AllocationLockGuard lock(pages_, 20231);
+    StepScope step(*this);
     readHeader();
     const std::int32_t oldTotal = totalPageCount_;
     const std::int32_t oldHighWater = highWaterMark_;
@@ -95,7 +123,7 @@ PageNo TABSDatabaseFreeSpaceManager::searchFreePage() {
     for (std::int64_t step = 0; step <= lastEam; ++step) {
         // The last EAM page first, then the others from the start.
         const std::int64_t k = step == 0 ? lastEam : step - 1;
-        const auto eam = readMapPage(geometry_.EamPage(k), kPageEam, 30423);
+        const auto& eam = readMapPage(geometry_.EamPage(k), kPageEam, 30423);
         const std::uint8_t* map = eam.data() + kPageHeaderSize;
         std::int64_t extent = -1;
         for (std::size_t i = 0; i < dataSize && extent < 0; ++i) {
@@ -113,7 +141,7 @@ PageNo TABSDatabaseFreeSpaceManager::searchFreePage() {
         for (int p = 0; p < 2; ++p) {
             if (p == 1 && pfsPages[1] == pfsPages[0]) break;
             if (pfsPages[p] >= totalPageCount_) continue;
-            const auto pfs = readMapPage(pfsPages[p], kPagePfs, 30424);
+            const auto& pfs = readMapPage(pfsPages[p], kPagePfs, 30424);
             const std::uint8_t* bits = pfs.data() + kPageHeaderSize;
             for (std::size_t i = 0; i < dataSize; ++i) {
                 if (bits[i] == 0xFF) continue;
@@ -133,6 +161,7 @@ void TABSDatabaseFreeSpaceManager::createMapPage(PageNo pageNo, int type) {
     InitPageHeader(page.data(), type, RandomPageVersion());
     page[kPageHeaderSize] = 1;  // a PFS page marks itself; an EAM page its first extent
     pages_.WritePageRaw(pageNo, page.data());
+    stepPages_.insert_or_assign(pageNo, std::move(page));
 }
 
 PageNo TABSDatabaseFreeSpaceManager::growFile() {
@@ -176,7 +205,7 @@ PageNo TABSDatabaseFreeSpaceManager::growFile() {
 void TABSDatabaseFreeSpaceManager::setPfsBit(PageNo page, bool used) {
     const PageNo pfs = geometry_.PfsPageOf(page);
     const std::int64_t index = page - pfs;
-    const auto map = readMapPage(pfs, kPagePfs, 30428);
+    const auto& map = readMapPage(pfs, kPagePfs, 30428);
     std::uint8_t byte = map[kPageHeaderSize + index / 8];
     const std::uint8_t mask = static_cast<std::uint8_t>(1u << (index % 8));
     if (used && (byte & mask))
@@ -184,7 +213,7 @@ void TABSDatabaseFreeSpaceManager::setPfsBit(PageNo page, bool used) {
     if (!used && !(byte & mask))
         throw EABSException(30427, "Page: %d already free", {std::int64_t{page}});
     byte = used ? (byte | mask) : (byte & ~mask);
-    pages_.WriteBytes(&byte, pfs, 1, static_cast<int>(kPageHeaderSize + index / 8));
+    writeMapByte(pfs, index / 8, byte);
 }
 
 bool TABSDatabaseFreeSpaceManager::usedForExtentCount(std::int64_t page) {
@@ -192,7 +221,10 @@ bool TABSDatabaseFreeSpaceManager::usedForExtentCount(std::int64_t page) {
     if (pfs > highWaterMark_ || pfs >= totalPageCount_ || page >= totalPageCount_) return false;
     const std::int64_t index = page - pfs;
     std::uint8_t byte = 0;
-    pages_.ReadBytes(&byte, pfs, 1, static_cast<int>(kPageHeaderSize + index / 8));
+    if (auto it = stepPages_.find(pfs); it != stepPages_.end())
+        byte = it->second[static_cast<std::size_t>(kPageHeaderSize + index / 8)];
+    else
+        pages_.ReadBytes(&byte, pfs, 1, static_cast<int>(kPageHeaderSize + index / 8));
     return byte >> (index % 8) & 1;
 }
 
@@ -206,11 +238,11 @@ void TABSDatabaseFreeSpaceManager::recomputeExtent(std::int64_t extent) {
     const std::int64_t j = extent % geometry_.eamExtents;
     const PageNo eam = geometry_.EamPage(k);
     if (eam >= totalPageCount_) return;  // its EAM page is not in the file (yet)
-    const auto map = readMapPage(eam, kPageEam, 30432);
+    const auto& map = readMapPage(eam, kPageEam, 30432);
     std::uint8_t byte = map[kPageHeaderSize + j / 4];
     const int shift = static_cast<int>(2 * (j % 4));
     byte = static_cast<std::uint8_t>((byte & ~(3u << shift)) | (value << shift));
-    pages_.WriteBytes(&byte, eam, 1, static_cast<int>(kPageHeaderSize + j / 4));
+    writeMapByte(eam, j / 4, byte);
 }
 
 void TABSDatabaseFreeSpaceManager::FreePage(PageNo pageNo) {
@@ -224,6 +256,7 @@ void TABSDatabaseFreeSpaceManager::FreePage(PageNo pageNo) {
             pages_.WriteBytes(freed, pageNo, 4, layout::kPgVersion);
     }
     TABSDiskPageManager::AllocationLockGuard lock(pages_, 20232);
+    StepScope step(*this);
     readHeader();
     const std::int32_t oldTotal = totalPageCount_;
     const std::int32_t oldHighWater = highWaterMark_;
@@ -241,7 +274,7 @@ std::int32_t TABSDatabaseFreeSpaceManager::highestUsedPage() {
     if (totalPageCount_ <= 0) return -1;
     for (std::int64_t pfs = geometry_.PfsPageOf(totalPageCount_ - 1); pfs >= 0;
          pfs -= geometry_.pfsInterval) {
-        const auto map = readMapPage(static_cast<PageNo>(pfs), kPagePfs, 30428);
+        const auto& map = readMapPage(static_cast<PageNo>(pfs), kPagePfs, 30428);
         const std::uint8_t* bits = map.data() + kPageHeaderSize;
         for (std::int64_t i = geometry_.dataSize - 1; i >= 0; --i) {
             if (bits[i] == 0) continue;

@@ -20,6 +20,7 @@
 // only in whole steps of that size.
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "dbengine/storage/database_layout.h"
@@ -68,7 +69,14 @@ class TABSDatabaseFreeSpaceManager {
   private:
     void readHeader();
     void writeHeaderIfChanged(std::int32_t oldTotal, std::int32_t oldHighWater);
-    std::vector<std::uint8_t> readMapPage(PageNo pageNo, int type, std::int32_t wrongTypeCode);
+    // The map page as read in this allocation or freeing step: read from the
+    // file once per step, then served from memory (the step holds the
+    // allocation lock and writes every change through). Checked for its type
+    // on every call.
+    const std::vector<std::uint8_t>& readMapPage(PageNo pageNo, int type,
+                                                 std::int32_t wrongTypeCode);
+    // Writes one byte of a map page and keeps the step's copy in line.
+    void writeMapByte(PageNo pageNo, std::int64_t dataOffset, std::uint8_t byte);
     PageNo searchFreePage();
     PageNo growFile();
     void createMapPage(PageNo pageNo, int type);
@@ -82,6 +90,11 @@ class TABSDatabaseFreeSpaceManager {
     FreeSpaceGeometry geometry_;
     std::int32_t totalPageCount_ = 0;
     std::int32_t highWaterMark_ = -1;
+    // Map pages read during the current step; emptied when a step begins and
+    // ends, so nothing read is trusted across steps. Node-based, so handed-out
+    // references stay valid while other pages are added.
+    std::map<PageNo, std::vector<std::uint8_t>> stepPages_;
+    class StepScope;
 };
 
 }  // namespace kvarnis::engine

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/disk_page_manager.h"
@@ -161,6 +162,34 @@ TEST_F(SmallPages, AllocationSkipsMapPagesAcrossIntervals) {
     // What is left is less than one growth step of the file it shrank from.
     EXPECT_LT(Total(), 2900 / 10);
     EXPECT_EQ(FileSize(), 380 + static_cast<std::int64_t>(Total()) * 128);
+}
+
+TEST_F(SmallPages, MixedAllocationsAndFreesTakeTheLowestFreePage) {
+    // Within one PFS page (pages below 704) allocation always hands out the
+    // lowest free page, growing the file only when there is none; the maps on
+    // disk follow every step.
+    std::set<PageNo> live;
+    std::mt19937 random(11);
+    for (int round = 0; round < 1500; ++round) {
+        const bool allocate = live.size() < 40 || (live.size() < 600 && random() % 3 != 0);
+        if (allocate) {
+            PageNo expected = 2;
+            while (live.count(expected)) ++expected;
+            ASSERT_EQ(pages_.AllocatePage(), expected) << round;
+            live.insert(expected);
+        } else {
+            auto victim = live.begin();
+            std::advance(victim, static_cast<long>(random() % live.size()));
+            pages_.FreePage(*victim);
+            live.erase(victim);
+        }
+        if (round % 50 == 0 || round >= 1490) {
+            const std::int32_t total = Total();
+            for (PageNo n = 2; n < total; ++n)
+                ASSERT_EQ(pages_.FreeSpace().IsPageUsed(n), live.count(n) == 1) << round << " " << n;
+            ASSERT_EQ(HighWater(), live.empty() ? -1 : *live.rbegin()) << round;
+        }
+    }
 }
 
 }  // namespace
