@@ -77,7 +77,17 @@ void TABSDiskBlobManager::WriteBlobs(std::int32_t session, std::uint8_t* memoryR
     for (int field = 0; field < layout_.FieldCount(); ++field) {
         if (!IsBlobStorageType(layout_.Field(field).type)) continue;
         Copy* copy = copyOf(memoryRecord, field);
-        if (!copy || !copy->modified) continue;
+        if (!copy || !copy->modified) {
+            // A field set NULL without a new value gives its stored value up:
+            // a NULL field's reference is never followed again, so keeping it
+            // would leave the value unreachable and never freed.
+            const TABSBlobReference kept = layout_.GetBlobReference(memoryRecord, field);
+            if (TABSRecordLayout::IsNull(memoryRecord, field) && kept.HasValue()) {
+                store_.Delete(session, kept);
+                layout_.SetBlobReference(memoryRecord, field, {-1, -1});
+            }
+            continue;
+        }
         const TABSBlobReference old = layout_.GetBlobReference(memoryRecord, field);
         if (old.HasValue()) {
             store_.Delete(session, old);

@@ -227,6 +227,14 @@ TEST(DiskTableData, UpdateFromAFreshBufferReplacesTheStoredBlob) {
     ASSERT_TRUE(blobIndex.First(kSession, path));
     EXPECT_EQ(blobIndex.ValueAt(kSession, path), 22 + 6);  // only "second" is stored
     EXPECT_EQ(AllPeople(t), (std::vector<Person>{{1, "a", "second"}}));
+    // Setting the memo NULL, with no new value, gives the stored value up.
+    std::vector<std::uint8_t> cleared(rec.size(), 0);
+    putI32(cleared.data() + t.Layout().Field(0).memoryOffset, 1);
+    cleared[t.Layout().Field(1).memoryOffset] = 'a';
+    TABSRecordLayout::SetNull(cleared.data(), 2, true);
+    ASSERT_TRUE(t.UpdateRecord(kSession, cleared.data(), id));
+    EXPECT_FALSE(blobIndex.First(kSession, path));
+    EXPECT_EQ(AllPeople(t), (std::vector<Person>{{1, "a", ""}}));
     // A buffer left holding a BLOB copy is reported when the table unloads.
     auto unposted = MakeRecord(t, {2, "b", "kept in memory"});
     EXPECT_EQ(NativeErrorOf([&] { t.CloseTable(1); }), 20150);
