@@ -54,7 +54,10 @@ int sign(UCollationResult r) { return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 
 
 }  // namespace
 
+// Identical text always collates equal, with or without case, so index
+// searches that meet their own key skip the conversion and the collator.
 int compareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
+    if (a == b) return 0;
     UErrorCode status = U_ZERO_ERROR;
     return sign(collator(ignoreCase)
                     .compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
@@ -62,6 +65,8 @@ int compareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase) 
 }
 
 int compareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
+    if (a == b) return 0;
+    // Reused per thread: the buffers keep their capacity between comparisons.
     thread_local std::u16string wideA, wideB;
     ansiToUtf16(a, wideA);
     ansiToUtf16(b, wideB);
@@ -69,6 +74,7 @@ int compareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
 }
 
 int compareUtf8(std::string_view a, std::string_view b, bool ignoreCase) {
+    if (a == b) return 0;
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r =
         collator(ignoreCase)

@@ -75,5 +75,20 @@ TEST_F(CollationTest, EquivalentSpellingsAreEqual) {
     EXPECT_LT(compareAnsi(std::string_view("a\0b", 3), std::string_view("a\0c", 3)), 0);
 }
 
+TEST_F(CollationTest, IdenticalTextIsEqualAndNearTextStillOrders) {
+    for (bool ignoreCase : {false, true}) {
+        for (const char* text : {"", "Ёлка-1", "датчик ТХА", "a\u0308b"})
+            EXPECT_EQ(compareAll(text, text, ignoreCase), 0) << text;
+        // Text differing only after a shared start, or only in length, is not
+        // taken for equal.
+        EXPECT_LT(compareAll("датчик 1", "датчик 2", ignoreCase), 0);
+        EXPECT_LT(compareAll("датчик", "датчики", ignoreCase), 0);
+        EXPECT_EQ(compareAnsi(std::string_view("a\0b", 3), std::string_view("a\0b", 3), ignoreCase),
+                  0);
+    }
+    EXPECT_EQ(compareAll("Ёлка", "ёлка", true), 0);
+    EXPECT_NE(compareAll("Ёлка", "ёлка", false), 0);
+}
+
 }  // namespace
 }  // namespace kvarnis::os
