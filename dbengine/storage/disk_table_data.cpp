@@ -10,31 +10,13 @@
 namespace kvarnis::engine {
 namespace {
 
-TABSRecordLayout layoutOf(const TABSTableMetadata& m) {
-    std::vector<std::pair<StorageType, std::int32_t>> fields;
-    for (const auto& f : m.fields) fields.emplace_back(f.storageType, f.size);
-    return TABSRecordLayout(fields);
-}
-
-std::vector<TABSIndexedField> indexedFields(const TABSTableMetadata& m,
-                                            const TABSRecordLayout& layout) {
-    std::vector<TABSIndexedField> out;
-    for (int i = 0; i < layout.FieldCount(); ++i) {
-        const auto& slot = layout.Field(i);
-        out.push_back({m.fields[static_cast<std::size_t>(i)].name, slot.type, slot.memoryOffset,
-                       slot.memorySize});
-    }
-    return out;
-}
-
 std::unique_ptr<TABSBTreeRecordIndex> makeIndex(TABSPageManager& pages, const TABSStoredIndex& ix,
                                                 const std::vector<TABSIndexedField>& fields) {
     TABSIndexDefinition def;
     def.name = ix.name;
     def.unique = ix.unique;
     def.primary = ix.primary;
-    for (const auto& c : ix.columns)
-        def.columns.push_back({c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
+    def.columns = IndexColumnsOf(ix);
     return std::make_unique<TABSBTreeRecordIndex>(pages, std::move(def), fields);
 }
 
@@ -103,13 +85,13 @@ void TABSDiskTableData::CreateTable(TABSDiskDatabaseData& database, const std::s
             c.type != ConstraintType::NotNull && c.type != ConstraintType::Check)
             throw EABSException(30040, "Not implemented yet");
     TABSPageManager& pages = database.PageManager();
-    const TABSRecordLayout layout = layoutOf(definition);
+    const TABSRecordLayout layout = RecordLayoutOf(definition);
     TABSDiskRecordManager(pages, 0).Init(layout);
     for (const auto& f : definition.fields)
         if (IsBlobStorageType(f.storageType) && f.blobBlockSize <= 0)
             throw EABSException(10421, "BLOB block size should be > 0 for field %s", {f.name});
     std::erase_if(definition.indexes, [](const TABSStoredIndex& ix) { return ix.temporary; });
-    const auto fields = indexedFields(definition, layout);
+    const auto fields = IndexedFieldsOf(definition, layout);
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>> indexes;
     for (const auto& ix : definition.indexes) indexes.push_back(makeIndex(pages, ix, fields));
 
@@ -150,7 +132,7 @@ void TABSDiskTableData::load(bool repair) {
     TABSInternalDBTransactedAccessFile metadataFile(pages, kPageTableMetaData);
     metadataFile.Open(entry_.metadataPage);
     metadata_ = DecodeTableMetadata(metadataFile.ReadAll(kSystemSession));
-    layout_ = layoutOf(metadata_);
+    layout_ = RecordLayoutOf(metadata_);
     auto records = std::make_unique<TABSDiskRecordManager>(pages, tableId_);
     records->Init(layout_);
     records->OpenPageIndex(metadata_.recordPageIndexRoot);
@@ -160,7 +142,7 @@ void TABSDiskTableData::load(bool repair) {
         blobs->Store().OpenPageIndex(metadata_.blobPageIndexRoot);
     }
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>> indexes;
-    const auto fields = indexedFields(metadata_, layout_);
+    const auto fields = IndexedFieldsOf(metadata_, layout_);
     for (const auto& ix : metadata_.indexes) {
         indexes.push_back(makeIndex(pages, ix, fields));
         indexes.back()->SetRoot(ix.rootPage);

@@ -39,12 +39,7 @@ void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata
     std::erase_if(definition.indexes, [](const TABSStoredIndex& ix) { return ix.temporary; });
 
     TABSPageManager& pages = db_.PageManager();
-    std::vector<TABSIndexedField> fields;
-    for (int i = 0; i < layout_.FieldCount(); ++i) {
-        const auto& slot = layout_.Field(i);
-        fields.push_back({definition.fields[static_cast<std::size_t>(i)].name, slot.type,
-                          slot.memoryOffset, slot.memorySize});
-    }
+    const std::vector<TABSIndexedField> fields = IndexedFieldsOf(definition, layout_);
 
     // Per index of the new definition: the unchanged index object it keeps
     // (matched by root page), or a new object over an existing or new tree.
@@ -57,10 +52,7 @@ void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata
         int match = -1;
         for (std::size_t j = 0; j < indexes_.size() && ix.rootPage != kNoPage; ++j)
             if (!stays[j] && indexes_[j]->Root() == ix.rootPage) match = static_cast<int>(j);
-        TABSIndexDefinition def{ix.name, ix.unique, ix.primary, {}};
-        for (const auto& c : ix.columns)
-            def.columns.push_back(
-                {c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
+        TABSIndexDefinition def{ix.name, ix.unique, ix.primary, IndexColumnsOf(ix)};
         if (match >= 0) {
             stays[static_cast<std::size_t>(match)] = true;
             if (sameIndexDefinition(indexes_[static_cast<std::size_t>(match)]->Definition(), ix)) {

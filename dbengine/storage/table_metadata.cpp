@@ -281,4 +281,28 @@ TABSMostUpdated DecodeMostUpdated(const std::vector<std::uint8_t>& payload) {
     return values;
 }
 
+TABSRecordLayout RecordLayoutOf(const TABSTableMetadata& metadata) {
+    std::vector<std::pair<StorageType, std::int32_t>> fields;
+    for (const auto& f : metadata.fields) fields.emplace_back(f.storageType, f.size);
+    return TABSRecordLayout(fields);
+}
+
+std::vector<TABSIndexedField> IndexedFieldsOf(const TABSTableMetadata& metadata,
+                                              const TABSRecordLayout& layout) {
+    std::vector<TABSIndexedField> out;
+    for (int i = 0; i < layout.FieldCount(); ++i) {
+        const auto& slot = layout.Field(i);
+        out.push_back({metadata.fields[static_cast<std::size_t>(i)].name, slot.type,
+                       slot.memoryOffset, slot.memorySize});
+    }
+    return out;
+}
+
+std::vector<TABSIndexColumn> IndexColumnsOf(const TABSStoredIndex& index) {
+    std::vector<TABSIndexColumn> columns;
+    for (const auto& c : index.columns)
+        columns.push_back({c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
+    return columns;
+}
+
 }  // namespace kvarnis::engine

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dbengine/storage/database_layout.h"
+#include "dbengine/storage/key_ref.h"
 #include "dbengine/storage/table_record_layout.h"
 #include "dbengine/values/abs_variant.h"
 
@@ -123,5 +124,13 @@ struct TABSMostUpdated {
 
 std::vector<std::uint8_t> EncodeMostUpdated(const TABSMostUpdated& values);
 TABSMostUpdated DecodeMostUpdated(const std::vector<std::uint8_t>& payload);
+
+// What a definition gives the record and key code: the record layout, the
+// fields an index may name (name, type and place in the memory record) and
+// one index's columns.
+TABSRecordLayout RecordLayoutOf(const TABSTableMetadata& metadata);
+std::vector<TABSIndexedField> IndexedFieldsOf(const TABSTableMetadata& metadata,
+                                              const TABSRecordLayout& layout);
+std::vector<TABSIndexColumn> IndexColumnsOf(const TABSStoredIndex& index);
 
 }  // namespace kvarnis::engine

@@ -48,23 +48,6 @@ class ReadPin {
     TABSPage* page_;
 };
 
-TABSRecordLayout layoutOf(const TABSTableMetadata& m) {
-    std::vector<std::pair<StorageType, std::int32_t>> fields;
-    for (const auto& f : m.fields) fields.emplace_back(f.storageType, f.size);
-    return TABSRecordLayout(fields);
-}
-
-std::vector<TABSIndexedField> indexedFields(const TABSTableMetadata& m,
-                                            const TABSRecordLayout& layout) {
-    std::vector<TABSIndexedField> out;
-    for (int i = 0; i < layout.FieldCount(); ++i) {
-        const auto& slot = layout.Field(i);
-        out.push_back({m.fields[static_cast<std::size_t>(i)].name, slot.type, slot.memoryOffset,
-                       slot.memorySize});
-    }
-    return out;
-}
-
 std::vector<std::uint8_t> readInternalFile(TABSPageManager& pages, std::int32_t session, int type,
                                            PageNo first) {
     TABSInternalDBTransactedAccessFile file(pages, type);
@@ -150,7 +133,7 @@ class TableStorageCheck::TableRun {
                     " autoincrement values for " + std::to_string(metadata_.fields.size()) +
                     " fields");
         // Layout and records per page come from the same code the table uses.
-        layout_ = layoutOf(metadata_);
+        layout_ = RecordLayoutOf(metadata_);
         TABSDiskRecordManager records(pages_, table_.tableId);
         records.Init(layout_);
         recordsPerPage_ = records.RecordsPerPage();
@@ -480,11 +463,7 @@ class TableStorageCheck::TableRun {
         const std::string what = "index '" + ix.name + "'";
         std::optional<TABSRecordKeyRef> keyRef;
         try {
-            std::vector<TABSIndexColumn> columns;
-            for (const auto& c : ix.columns)
-                columns.push_back({c.fieldName, c.descending, c.caseInsensitive,
-                                   c.maxIndexedLength});
-            keyRef.emplace(columns, indexedFields(metadata_, layout_));
+            keyRef.emplace(IndexColumnsOf(ix), IndexedFieldsOf(metadata_, layout_));
         } catch (const EABSException& e) {
             problem(what + ": " + e.what());
             complete_ = false;

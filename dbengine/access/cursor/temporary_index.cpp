@@ -5,17 +5,6 @@
 namespace kvarnis::engine {
 namespace {
 
-std::vector<TABSIndexedField> indexedFields(const TABSDiskTableData& table) {
-    std::vector<TABSIndexedField> out;
-    const auto& layout = table.Layout();
-    for (int i = 0; i < layout.FieldCount(); ++i) {
-        const auto& slot = layout.Field(i);
-        out.push_back({table.Metadata().fields[static_cast<std::size_t>(i)].name, slot.type,
-                       slot.memoryOffset, slot.memorySize});
-    }
-    return out;
-}
-
 std::string newTemporaryIndexName() {
     // The GUID without its braces and dashes keeps the name a plain identifier.
     std::string guid;
@@ -32,7 +21,7 @@ TABSTemporaryIndex::TABSTemporaryIndex(const TABSDiskTableData& table,
     : name_(newTemporaryIndexName()),
       columns_(std::move(columns)),
       ownerSession_(ownerSession),
-      keyRef_(std::make_shared<TABSRecordKeyRef>(columns_, indexedFields(table))) {}
+      keyRef_(std::make_shared<TABSRecordKeyRef>(columns_, IndexedFieldsOf(table.Metadata(), table.Layout()))) {}
 
 void TABSTemporaryIndex::Refresh(TABSDiskTableData& table, std::int32_t session,
                                  std::uint64_t tableVersion) {
