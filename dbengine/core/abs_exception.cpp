@@ -107,4 +107,11 @@ EABSException::EABSException(std::int32_t nativeError, std::string_view format,
     : std::runtime_error(withCode(formattedText(format, args), "%5d", nativeError)),
       nativeError_(nativeError) {}
 
+std::string MessageWithoutNativeError(const std::exception& e) {
+    std::string text = e.what();
+    const auto cut = text.rfind(" - Native error: ");
+    if (cut != std::string::npos) text.resize(cut);
+    return text;
+}
+
 }  // namespace kvarnis::engine

@@ -40,4 +40,8 @@ private:
     std::int32_t nativeError_;
 };
 
+// The message of `e` without the " - Native error: N" that engine exceptions
+// append to it.
+std::string MessageWithoutNativeError(const std::exception& e);
+
 }  // namespace kvarnis::engine

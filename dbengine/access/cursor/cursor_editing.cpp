@@ -14,9 +14,7 @@ namespace kvarnis::engine {
 void TABSLocalCursor::noteWriteError(const EABSException& e) {
     // The message without the native code the exception appends to it; the
     // code is kept beside it.
-    lastMessage_ = e.what();
-    const auto cut = lastMessage_.rfind(" - Native error: ");
-    if (cut != std::string::npos) lastMessage_.resize(cut);
+    lastMessage_ = MessageWithoutNativeError(e);
     lastNativeError_ = e.nativeError();
 }
 

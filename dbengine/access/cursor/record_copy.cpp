@@ -8,14 +8,6 @@
 namespace kvarnis::engine {
 namespace {
 
-// A message without the " - Native error: N" that engine exceptions append.
-std::string messageOf(const std::exception& e) {
-    std::string text = e.what();
-    const auto cut = text.rfind(" - Native error: ");
-    if (cut != std::string::npos) text.resize(cut);
-    return text;
-}
-
 void copyBlob(TABSLocalCursor& source, std::uint8_t* sourceBuffer, int from,
               TABSLocalCursor& destination, std::uint8_t* destinationBuffer, int to) {
     if (source.IsFieldNull(sourceBuffer, from)) {
@@ -96,7 +88,7 @@ bool CopyRecords(TABSLocalCursor& source, TABSLocalCursor& destination,
                 TABSRecordLayout::SetNull(out.data(), to, true);
                 log += "Error copying table \"" + options.tableName + "\". Record #" +
                        std::to_string(recordNo) + ", field '" + source.FieldName(from) +
-                       "' was copied with Null value due to error: " + messageOf(e) + "\n";
+                       "' was copied with Null value due to error: " + MessageWithoutNativeError(e) + "\n";
             }
         }
         const int result = destination.Post(out.data(), true);

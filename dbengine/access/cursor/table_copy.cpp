@@ -12,13 +12,6 @@
 namespace kvarnis::engine {
 namespace {
 
-std::string messageOf(const std::exception& e) {
-    std::string text = e.what();
-    const auto cut = text.rfind(" - Native error: ");
-    if (cut != std::string::npos) text.resize(cut);
-    return text;
-}
-
 bool sameName(const std::string& a, const std::string& b) {
     return os::ansiUpperCase(a) == os::ansiUpperCase(b);
 }
@@ -50,7 +43,7 @@ void definitionsForCopy(const TABSLocalCursor& source, const std::string& name, 
 // Raises `error`, or with `collect` appends its text to the log and answers false.
 bool fail(bool collect, std::string& log, const EABSException& error) {
     if (!collect) throw error;
-    log += messageOf(error) + "\n";
+    log += MessageWithoutNativeError(error) + "\n";
     return false;
 }
 
@@ -107,7 +100,7 @@ bool CopyTable(TABSLocalSession& session, const std::string& tableName,
         return fail(
             options.collectErrors, log,
             EABSException(cursor_errors::kCopyCreateError, "Create table '%s.%s' error: '%s'",
-                          {targetFile, newName, messageOf(e)}));
+                          {targetFile, newName, MessageWithoutNativeError(e)}));
     }
     destination.OpenTable();
     TABSRecordCopyOptions copy;
@@ -133,7 +126,7 @@ bool RestructureTable(TABSLocalSession& session, const std::string& tableName,
         fresh.CreateTable(fields, indexes, constraints);
     } catch (const EABSException& e) {
         log +=
-            "Error restructuring table. Cannot create table due to error: " + messageOf(e) + "\n";
+            "Error restructuring table. Cannot create table due to error: " + MessageWithoutNativeError(e) + "\n";
         old.RenameTable(tableName);
         return false;
     }
@@ -146,7 +139,7 @@ bool RestructureTable(TABSLocalSession& session, const std::string& tableName,
         copy.progress = progress;
         copied = CopyRecords(old, fresh, copy, log);
     } catch (const std::exception& e) {
-        log += "Error restructuring table. " + messageOf(e) + "\n";
+        log += "Error restructuring table. " + MessageWithoutNativeError(e) + "\n";
         copied = false;
     }
     old.CloseTable();
@@ -161,7 +154,7 @@ bool RestructureTable(TABSLocalSession& session, const std::string& tableName,
         old.DeleteTable();
     } catch (const EABSException& e) {
         log +=
-            "Error restructuring table. Cannot delete table due to error: " + messageOf(e) + "\n";
+            "Error restructuring table. Cannot delete table due to error: " + MessageWithoutNativeError(e) + "\n";
     }
     return true;
 }
