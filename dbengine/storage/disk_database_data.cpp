@@ -291,26 +291,42 @@ std::mutex& listMutex() {
     return m;
 }
 
-std::map<std::string, std::shared_ptr<TABSDiskDatabaseData>>& openDatabases() {
-    static std::map<std::string, std::shared_ptr<TABSDiskDatabaseData>> list;
+// Keyed by (upper-cased file name, session name).
+using DatabaseKey = std::pair<std::string, std::string>;
+
+std::map<DatabaseKey, std::shared_ptr<TABSDiskDatabaseData>>& openDatabases() {
+    static std::map<DatabaseKey, std::shared_ptr<TABSDiskDatabaseData>> list;
     return list;
 }
 
 }  // namespace
 
-std::shared_ptr<TABSDiskDatabaseData> DiskDatabaseList::Acquire(const std::string& fileName) {
+std::shared_ptr<TABSDiskDatabaseData> DiskDatabaseList::Acquire(const std::string& fileName,
+                                                                const std::string& sessionName) {
     std::lock_guard guard(listMutex());
-    auto& slot = openDatabases()[os::ansiUpperCase(fileName)];
+    auto& slot = openDatabases()[{os::ansiUpperCase(fileName), sessionName}];
     if (!slot) slot = std::make_shared<TABSDiskDatabaseData>(fileName);
     return slot;
 }
 
 void DiskDatabaseList::Release(const std::shared_ptr<TABSDiskDatabaseData>& database) {
     std::lock_guard guard(listMutex());
-    auto it = openDatabases().find(os::ansiUpperCase(database->FileName()));
-    // The list's own reference and the caller's: nobody else uses it.
-    if (it != openDatabases().end() && it->second == database && database.use_count() <= 2)
-        openDatabases().erase(it);
+    auto& list = openDatabases();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->second != database) continue;
+        // The list's own reference and the caller's: nobody else uses it.
+        if (database.use_count() <= 2) list.erase(it);
+        return;
+    }
+}
+
+bool DiskDatabaseList::InUse(const std::string& fileName) {
+    std::lock_guard guard(listMutex());
+    const std::string upper = os::ansiUpperCase(fileName);
+    const auto& list = openDatabases();
+    for (auto it = list.lower_bound({upper, {}}); it != list.end() && it->first.first == upper; ++it)
+        if (it->second->IsOpen() || it->second.use_count() > 1) return true;
+    return false;
 }
 
 }  // namespace kvarnis::engine

@@ -145,12 +145,16 @@ class TABSDiskDatabaseData {
 };
 
 // The process-wide list of open database objects: one per file name (compared
-// ignoring case), made on first use and removed with its last user.
+// ignoring case) and multi-user session name (exact; "" for single-user
+// use), made on first use and removed with its last user.
 class DiskDatabaseList {
   public:
-    static std::shared_ptr<TABSDiskDatabaseData> Acquire(const std::string& fileName);
+    static std::shared_ptr<TABSDiskDatabaseData> Acquire(const std::string& fileName,
+                                                         const std::string& sessionName = {});
     // Drops the list's reference once no other holder remains.
     static void Release(const std::shared_ptr<TABSDiskDatabaseData>& database);
+    // Whether any object of the list, under any session name, uses the file.
+    static bool InUse(const std::string& fileName);
 };
 
 }  // namespace kvarnis::engine

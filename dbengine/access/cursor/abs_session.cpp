@@ -43,7 +43,9 @@ void TABSLocalSession::requireConnected() const {
 void TABSLocalSession::Connect() {
     if (database_) return;
     requireFileDatabase();
-    auto database = DiskDatabaseList::Acquire(fileName);
+    // Sessions share one database object per file and, in multi-user use,
+    // per session name.
+    auto database = DiskDatabaseList::Acquire(fileName, multiUser ? sessionName : std::string());
     try {
         if (database->IsOpen()) {
             if (database->PageManager().Password().password != password.password)
@@ -85,14 +87,10 @@ void TABSLocalSession::Disconnect() {
 
 void TABSLocalSession::CreateDatabase() {
     requireFileDatabase();
-    auto database = DiskDatabaseList::Acquire(fileName);
-    // The list's reference and ours: any other means some session has it.
-    const bool inUse = database->IsOpen() || database.use_count() > 2;
-    if (inUse) {
-        database.reset();
+    if (DiskDatabaseList::InUse(fileName))
         throw EABSException(cursor_errors::kCreateDatabaseOpen,
                             "Cannot create database. Database is already open");
-    }
+    auto database = DiskDatabaseList::Acquire(fileName);
     try {
         NewDatabaseOptions options;
         options.password = password;

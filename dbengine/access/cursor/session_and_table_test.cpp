@@ -55,6 +55,35 @@ TEST(Session, SharesTheDatabaseObjectAndChecksPassword) {
     EXPECT_NE(NativeErrorOf([&] { memory.Connect(); }), 0);
 }
 
+// In multi-user use each session name has its own database object on a file
+// (its own connection slot and locks); sessions of one name share it.
+TEST(Session, MultiUserSessionNamesKeepTheirOwnDatabaseObject) {
+    TempFolder dir;
+    FastCursorLocks fast;
+    TABSLocalSession creator;
+    creator.fileName = dir.File("Shared");
+    creator.CreateDatabase();
+    auto session = [&](const char* name) {
+        auto s = std::make_unique<TABSLocalSession>();
+        s->fileName = creator.fileName;
+        s->multiUser = true;
+        s->sessionName = name;
+        s->Connect();
+        return s;
+    };
+    auto first = session("s1");
+    auto again = session("s1");
+    auto other = session("s2");
+    EXPECT_EQ(&first->Database(), &again->Database());
+    EXPECT_NE(&first->Database(), &other->Database());
+    // A file in use under any session name cannot be created again.
+    EXPECT_EQ(NativeErrorOf([&] { creator.CreateDatabase(); }), 20092);
+    other->Disconnect();
+    EXPECT_EQ(NativeErrorOf([&] { creator.CreateDatabase(); }), 20092);
+    first->Disconnect();
+    again->Disconnect();
+}
+
 TEST(Session, TransactionsCommitOrDropTheirChanges) {
     CursorDatabase db;
     auto& session = *db.session;
