@@ -56,6 +56,7 @@ void TABSLocalCursor::DeleteTable() {
 }
 
 void TABSLocalCursor::EmptyTable() {
+    if (inTransaction()) RefuseInTransaction("EmptyTable", transaction_refusal::kEmptyTable);
     auto& db = session_.Database();
     if (!tableExists(db, tableName_))
         throw EABSException(cursor_errors::kEmptyTableMissing, "Table '%s' not found",

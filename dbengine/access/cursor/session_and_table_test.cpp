@@ -97,6 +97,8 @@ TEST(Session, TransactionsCommitOrDropTheirChanges) {
     EXPECT_EQ(cursor->RecordCount(), 1);
     EXPECT_EQ(NativeErrorOf([&] { cursor->RenameTable("Other"); }), 20181);
     EXPECT_EQ(NativeErrorOf([&] { cursor->DeleteTable(); }), 20183);
+    // Emptying would commit the transaction's changes half way.
+    EXPECT_EQ(NativeErrorOf([&] { cursor->EmptyTable(); }), 20185);
     session.Rollback();
     EXPECT_FALSE(session.InTransaction());
     EXPECT_EQ(cursor->RecordCount(), 0);

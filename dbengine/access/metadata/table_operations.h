@@ -29,6 +29,9 @@ constexpr std::int32_t kRestructureTable = 20180;
 constexpr std::int32_t kRenameField = 20179;
 constexpr std::int32_t kAddIndex = 20175;
 constexpr std::int32_t kDeleteIndex = 20177;
+// Emptying writes and commits the session's pages at once, which would end a
+// transaction half way: it is refused there like the structure changes.
+constexpr std::int32_t kEmptyTable = 20185;
 }  // namespace transaction_refusal
 
 [[noreturn]] void RefuseInTransaction(const std::string& operationName, std::int32_t code);
