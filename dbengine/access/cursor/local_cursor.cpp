@@ -40,8 +40,8 @@ void TABSLocalCursor::requireOpen() const {
     if (!table_) throw EABSException(10028, "Table not found, table name = %s", {tableName_});
 }
 
-std::unique_lock<std::recursive_mutex> TABSLocalCursor::enterTable() const {
-    return std::unique_lock<std::recursive_mutex>(registry_->Mutex());
+TABSLocalCursor::TableEntry TABSLocalCursor::enterTable() const {
+    return TableEntry(registry_->Mutex(), table_, session_.SessionId());
 }
 
 void TABSLocalCursor::OpenTable() {

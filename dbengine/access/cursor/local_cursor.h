@@ -149,9 +149,19 @@ class TABSLocalCursor : public TABSCursor {
     friend class TABSBlobFieldStream;
 
     void requireOpen() const;
-    // The shared database object's lock, held for the duration of each table
-    // operation of the cursor (reentrant).
-    std::unique_lock<std::recursive_mutex> enterTable() const;
+    // What each table operation of the cursor holds for its duration: the
+    // shared database object's lock (reentrant), and the session's view of the
+    // records for the indexes' whole-value comparisons, so that inside a
+    // transaction they see the session's own new records.
+    struct TableEntry {
+        TableEntry(std::recursive_mutex& mutex, TABSDiskTableData* table, std::int32_t session)
+            : lock(mutex) {
+            if (table) keys.emplace(*table, session);
+        }
+        std::unique_lock<std::recursive_mutex> lock;
+        std::optional<TABSDiskTableData::KeySessionScope> keys;
+    };
+    TableEntry enterTable() const;
     void readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const;
     void checkFieldNo(int fieldNo) const;
     void loadDefinitions();

@@ -109,6 +109,30 @@ TEST(Session, TransactionsCommitOrDropTheirChanges) {
     EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("kept"));
 }
 
+// Inside a transaction the cursor's index work sees the session's own new
+// records when keys that agree on a cut-off string column are put in order.
+TEST(Session, TransactionOrdersCutOffKeysByTheSessionsOwnRecords) {
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Name", DeclaredType::String, 60);
+    TABSAdvIndexDefs indexes;
+    indexes.Add("ByName", "Name");  // indexed by its first 20 characters
+    auto cursor = db.Create("Notes", fields, indexes);
+    cursor->SetIndexName("ByName");
+    const std::string prefix(20, 'x');
+    db.session->StartTransaction();
+    for (const char* tail : {"c", "a", "b"})
+        ASSERT_EQ(Insert(*cursor, {{"Name", Text(prefix + tail)}}), erOk);
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre(prefix + "a", prefix + "b", prefix + "c"));
+    EXPECT_EQ(cursor->GetRecNo(), -1);  // past the end after the walk
+    auto buffer = Buffer(*cursor);
+    cursor->Last();
+    ASSERT_EQ(cursor->GetRecord(TABSGetMode::Prior, buffer.data()), cgrOk);
+    EXPECT_EQ(cursor->GetRecNo(), 3);
+    db.session->Commit();
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre(prefix + "a", prefix + "b", prefix + "c"));
+}
+
 struct RenameCase {
     std::string from;
     std::string to;
