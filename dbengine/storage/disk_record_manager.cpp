@@ -292,7 +292,7 @@ TABSRecordID TABSDiskRecordManager::RecNoToRecordID(std::int32_t session, std::i
         previous = current;
         const std::uint16_t value = pageIndex_.ValueAt(session, path);
         if (sum + value >= recNo) {
-            const PageNo p = pageIndex_.PageAt(session, path);
+            const PageNo p = current;
             PinnedPage page(pages_, session, p);
             std::int64_t wanted = recNo - sum;
             for (int s = 0; s < recordsPerPage_; ++s)
