@@ -7,11 +7,13 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "platform/os/file.h"
+#include "platform/widgets/install_engine_dialogs.h"
 
 using namespace kvarnis;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    widgets::InstallEngineDialogs();
     QApplication::setApplicationName(QStringLiteral("Kvarnis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kvarnis"));
 
