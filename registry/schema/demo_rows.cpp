@@ -195,7 +195,15 @@ constexpr TableRows kDemoRows[] = {
 
 constexpr DemoSubdivision kDemo{1, "Котельный цех", kDemoRows};
 
-constexpr std::string_view kPred[] = {"1", "Котельный цех"};
+constexpr std::string_view kEmptySubdivisions[] = {"Турбинный цех", "Химический цех",
+                                                   "Электрический цех"};
+
+constexpr std::string_view kPred[] = {
+    "1", "Котельный цех",
+    "2", "Турбинный цех",
+    "3", "Химический цех",
+    "4", "Электрический цех",
+};
 constexpr TableRows kStartRows[] = {{"Pred", "Number;Name", kPred}};
 
 // clang-format on
@@ -203,6 +211,8 @@ constexpr TableRows kStartRows[] = {{"Pred", "Number;Name", kPred}};
 }  // namespace
 
 const DemoSubdivision& demoSubdivision() { return kDemo; }
+
+std::span<const std::string_view> emptySubdivisions() { return kEmptySubdivisions; }
 
 std::span<const TableRows> startRows() { return kStartRows; }
 

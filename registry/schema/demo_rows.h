@@ -1,7 +1,7 @@
 #pragma once
 // The demo subdivision delivered with the program, so that a new user sees the
-// registers working at the first start, and the start database's `Pred` rows
-// that list it.
+// registers working at the first start, the other subdivisions delivered
+// empty, and the start database's `Pred` rows that list them.
 
 #include <span>
 #include <string_view>
@@ -18,7 +18,12 @@ struct DemoSubdivision {
 
 const DemoSubdivision& demoSubdivision();
 
-// Rows of the delivered start database (table `Pred`).
+// The other subdivisions the start database lists. Each is delivered as a
+// copy of the template: its dictionaries filled, its registers empty.
+std::span<const std::string_view> emptySubdivisions();
+
+// Rows of the delivered start database (table `Pred`): the demo subdivision
+// first, then the empty ones.
 std::span<const TableRows> startRows();
 
 }  // namespace kvarnis::schema

@@ -208,18 +208,23 @@ TEST(DeliveredRows, DemoRegisterValuesComeFromTheDictionaries) {
     }
 }
 
-TEST(DeliveredRows, StartDatabaseListsTheDemoSubdivision) {
+TEST(DeliveredRows, StartDatabaseListsTheDemoSubdivisionFirstThenTheEmptyOnes) {
     const DemoSubdivision& demo = demoSubdivision();
     EXPECT_EQ(demo.name, "Котельный цех");
     EXPECT_TRUE(subdivisionDatabasePath(demo.name).has_value());
     EXPECT_EQ(valuesOf("Pred", "Name", false).size(), 0u);  // not a template table
     ASSERT_EQ(startRows().size(), 1u);
     const auto rows = rowsOf(startRows()[0]);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 1 + emptySubdivisions().size());
     EXPECT_EQ(splitNames(startRows()[0].columns),
               (std::vector<std::string_view>{"Number", "Name"}));
     EXPECT_EQ(rows[0][0], std::to_string(demo.code));
     EXPECT_EQ(rows[0][1], demo.name);
+    for (std::size_t i = 0; i < emptySubdivisions().size(); ++i) {
+        EXPECT_EQ(rows[i + 1][0], std::to_string(i + 2));
+        EXPECT_EQ(rows[i + 1][1], emptySubdivisions()[i]);
+        EXPECT_TRUE(subdivisionDatabasePath(emptySubdivisions()[i]).has_value());
+    }
     std::set<std::string_view> registers;
     for (const TableRows& block : demo.rows) registers.insert(block.table);
     for (int tab = 1; tab <= 8; ++tab)

@@ -178,10 +178,14 @@ fs::path templateDatabasePath(const fs::path& programDir) {
     return programDir / schema::databasePath(schema::Database::Template);
 }
 
-fs::path demoSubdivisionPath(const fs::path& programDir) {
-    const auto relative = schema::subdivisionDatabasePath(schema::demoSubdivision().name);
-    if (!relative) throw std::logic_error("the demo subdivision's name is not a file name");
+fs::path subdivisionPath(const fs::path& programDir, std::string_view subdivisionName) {
+    const auto relative = schema::subdivisionDatabasePath(subdivisionName);
+    if (!relative) throw std::logic_error("a delivered subdivision's name is not a file name");
     return programDir / *relative;
+}
+
+fs::path demoSubdivisionPath(const fs::path& programDir) {
+    return subdivisionPath(programDir, schema::demoSubdivision().name);
 }
 
 void writeProgramDatabases(const fs::path& programDir) {
@@ -191,6 +195,8 @@ void writeProgramDatabases(const fs::path& programDir) {
     writeDatabase(templateDatabasePath(programDir), subdivisionTables, {schema::templateRows()});
     writeDatabase(demoSubdivisionPath(programDir), subdivisionTables,
                   {schema::templateRows(), schema::demoSubdivision().rows});
+    for (std::string_view name : schema::emptySubdivisions())
+        writeDatabase(subdivisionPath(programDir, name), subdivisionTables, {schema::templateRows()});
 }
 
 }  // namespace kvarnis::datagen

@@ -124,6 +124,12 @@ TEST(ProgramDatabases, DemoSubdivisionHasTheTemplateAndRowsInEveryRegister) {
     EXPECT_GT(rows.count("Instrument"), 0u);
 }
 
+TEST(ProgramDatabases, EveryOtherDeliveredSubdivisionIsATemplateCopy) {
+    for (std::string_view name : schema::emptySubdivisions())
+        expectDatabaseHolds(subdivisionPath(generated().dir, name), schema::Database::Template,
+                            expectedRowCounts({schema::templateRows()}));
+}
+
 TEST(ProgramDatabases, DeliveredFilesAreSoundAndKeepCyrillicText) {
     for (const fs::path& file : {startDatabasePath(generated().dir),
                                  templateDatabasePath(generated().dir),
@@ -147,7 +153,9 @@ TEST(ProgramDatabases, DeliveredFilesAreSoundAndKeepCyrillicText) {
         req.first = false;
     }
     pred.CloseTable(1);
-    EXPECT_NE(std::find(names.begin(), names.end(), schema::demoSubdivision().name), names.end());
+    std::vector<std::string> expected{std::string(schema::demoSubdivision().name)};
+    for (std::string_view name : schema::emptySubdivisions()) expected.emplace_back(name);
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace
