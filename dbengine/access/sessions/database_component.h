@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/access/rebuild/database_rebuild.h"
 #include "dbengine/access/sessions/component.h"
 
 namespace kvarnis::engine {
@@ -124,11 +125,20 @@ class TABSDatabase : public TABSComponent {
     void Rollback();
 
     // --- rebuilds (REQUIRE: disconnected) ---
-    void RepairDatabase();
-    void CompactDatabase();
-    void ChangePassword(const std::string& newPassword, std::uint8_t algorithm);
-    void ChangeDatabaseSettings(std::uint16_t pageSize, std::uint16_t pagesPerExtent,
+    // Each copies every table into a new file that then replaces the old one,
+    // reporting progress through its events, or else (unless SilentMode) in
+    // the wait window. The answer is whether the file was replaced; a failed
+    // rebuild keeps the old file. The log (RebuildLog) names what went wrong
+    // or was lost and is shown in a warning box unless SilentMode.
+    bool RepairDatabase();
+    // Same page settings, password and MaxConnections, without the gaps.
+    bool CompactDatabase();
+    // On success the component opens the file with the new password from now on.
+    bool ChangePassword(const std::string& newPassword, std::uint8_t algorithm);
+    bool ChangeDatabaseSettings(std::uint16_t pageSize, std::uint16_t pagesPerExtent,
                                 const std::string& newPassword, std::uint8_t algorithm);
+    // The log of the last rebuild.
+    const std::string& RebuildLog() const { return rebuildLog_; }
 
     // The owner's session named itself automatically: the database follows it.
     void OwnerSessionRenamed(const std::string& sessionName) override;
@@ -168,8 +178,12 @@ class TABSDatabase : public TABSComponent {
     void moveToSession(TABSSession& target);
     // Asks OnNeedRepair or the user, or tells of the old format, and repairs.
     void repairAfterOpen();
-    // The repair of a file flagged at open; the repair log, empty on success.
-    std::string runOpenRepair();
+    // The request for a rebuild of the file with its present settings.
+    TABSRebuildRequest rebuildRequest() const;
+    // Runs a rebuild with one operation's events or the wait window, keeps
+    // its log and shows it unless SilentMode.
+    bool runRebuild(const TABSRebuildRequest& request, const NotifyEvent& before,
+                    const ProgressEvent& onProgress, const NotifyEvent& after);
 
     TABSSession* session_ = nullptr;
     std::shared_ptr<TABSLocalSession> engineSession_;
@@ -178,6 +192,7 @@ class TABSDatabase : public TABSComponent {
     bool temporary_ = false;
     bool inTransaction_ = false;
     bool closing_ = false;
+    std::string rebuildLog_;
 
     std::string databaseFileName_;
     std::string databaseName_;

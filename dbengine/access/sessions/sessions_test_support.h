@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/access/cursor/cursor_test_support.h"
 #include "dbengine/access/rebuild/engine_dialogs.h"
 #include "dbengine/access/sessions/database_client.h"
 #include "dbengine/access/sessions/database_component.h"
@@ -102,6 +103,29 @@ inline void MarkNotClosedCorrectly(const std::string& fileName, double version =
     bytes[42] = 1;
     std::memcpy(bytes.data() + 18, &version, sizeof version);
     WriteAll(fileName, bytes);
+}
+
+// Adds table `name` with an integer field N holding 1..count.
+inline void AddTable(TABSLocalSession& session, const std::string& name, int count) {
+    TABSAdvFieldDefs f;
+    f.Add("N", DeclaredType::Integer);
+    TABSAdvIndexDefs ix;
+    NormalizeForCreate(name, f, ix);
+    TABSFieldDefs fields;
+    TABSIndexDefs indexes;
+    TABSConstraintDefs constraints;
+    AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
+    TABSLocalCursor cursor(session, name);
+    cursor.CreateTable(fields, indexes, constraints);
+    cursor.OpenTable();
+    for (int i = 1; i <= count; ++i) ASSERT_EQ(Insert(cursor, {{"N", Int(i)}}), erOk);
+}
+
+// The values of N in table `name`.
+inline std::vector<std::string> TableValues(TABSLocalSession& session, const std::string& name) {
+    TABSLocalCursor cursor(session, name);
+    cursor.OpenTable();
+    return Walk(cursor, "N");
 }
 
 }  // namespace kvarnis::engine
