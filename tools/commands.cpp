@@ -1,6 +1,7 @@
 #include "tools/command.h"
 #include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
+#include "tools/locate_command.h"
 #include "tools/schema_commands.h"
 #include "tools/table_commands.h"
 #include "tools/table_edit_commands.h"
@@ -16,18 +17,27 @@ std::span<const Command> commands() {
         {"schema", "FILE [TABLE] [--password P]", runSchema},
         {"create-table",
          "FILE TABLE --field NAME:TYPE[:SIZE][:required][:default=V][:min=V][:max=V] ... "
-         "[--index NAME:FIELD[ DESC][ NOCASE][ SIZE=N][,FIELD...][:unique][:primary] ...] [--overwrite] "
+         "[--index NAME:FIELD[ DESC][ NOCASE][ SIZE=N][,FIELD...][:unique][:primary] ...] "
+         "[--overwrite] "
          "[--password P]",
          runCreateTable},
         {"insert", "FILE TABLE --csv CSVFILE [--password P]", runInsert},
         {"copy-table",
-         "SRC TABLE DST [--as NEWNAME] [--no-indexes] [--overwrite] [--password P] [--dest-password P]",
+         "SRC TABLE DST [--as NEWNAME] [--no-indexes] [--overwrite] [--password P] "
+         "[--dest-password P]",
          runCopyTable},
         {"rename-table", "FILE OLD NEW [--password P]", runRenameTable},
         {"empty-table", "FILE TABLE [--password P]", runEmptyTable},
         {"drop-table", "FILE TABLE [--password P]", runDropTable},
         {"tables", "FILE [--password P]", runTables},
-        {"dump", "FILE TABLE [--password P] [--csv] [--index NAME]", runDump},
+        {"dump",
+         "FILE TABLE [--password P] [--csv] [--index NAME] [--filter EXPR [--nocase] "
+         "[--no-partial]]",
+         runDump},
+        {"locate",
+         "FILE TABLE FIELD=VALUE [FIELD=VALUE...] [--partial] [--nocase] [--csv] "
+         "[--password P]",
+         runLocate},
     };
     return kCommands;
 }

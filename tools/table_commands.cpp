@@ -1,8 +1,10 @@
 // kvarnis-db tables FILE [--password P]
 //   one line per table: its name, record count and index names.
 // kvarnis-db dump FILE TABLE [--password P] [--csv] [--index NAME]
+//                [--filter EXPR [--nocase] [--no-partial]]
 //   a header line with the field names, then every record in physical order
-//   (with --index, in that index's order),
+//   (with --index, in that index's order; with --filter, only the records the
+//   filter expression accepts: cursor_dump.h),
 //   tab-separated or as CSV (table_commands.h says how values are written;
 //   table_rows.h how they are turned into text).
 //
@@ -16,7 +18,7 @@
 
 #include "dbengine/core/abs_exception.h"
 #include "platform/os/code_page.h"
-#include "tools/index_order_dump.h"
+#include "tools/cursor_dump.h"
 #include "tools/table_rows.h"
 
 namespace kvarnis::tools {
@@ -123,9 +125,9 @@ int runTables(std::span<const std::string_view> args) {
 }
 
 int runDump(std::span<const std::string_view> args) {
-    // An index's order is walked through a cursor (index_order_dump.h).
-    if (std::find(args.begin(), args.end(), "--index") != args.end())
-        return runIndexOrderedDump(args);
+    // An index's order and a filter are walked through a cursor (cursor_dump.h).
+    for (const std::string_view option : {"--index", "--filter", "--nocase", "--no-partial"})
+        if (std::find(args.begin(), args.end(), option) != args.end()) return runCursorDump(args);
     const Options o = parse(args, 2, true);
     const auto line = o.csv ? CsvLine : PlainLine;
     readably([&] {

@@ -14,7 +14,7 @@
 #include "tools/command.h"
 #include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
-#include "tools/index_order_dump.h"
+#include "tools/cursor_dump.h"
 #include "tools/schema_commands.h"
 #include "tools/table_commands.h"
 
@@ -69,7 +69,7 @@ class TableCommands : public ::testing::Test {
         return RunCommand(runInsert, {db, "Приборы", "--csv", Csv(text)});
     }
     std::string Dump(const std::string& file, const std::string& table, const std::string& index) {
-        const Outcome o = RunCommand(runIndexOrderedDump, {file, table, "--index", index});
+        const Outcome o = RunCommand(runCursorDump, {file, table, "--index", index});
         EXPECT_EQ(o.error, "");
         return o.out;
     }
@@ -102,7 +102,7 @@ TEST_F(TableCommands, CreateInsertDumpInIndexOrderAndSchema) {
               "1,Манометр,2024-03-01,12.5,\"давление, \"\"МПа\"\"\"\r\n"
               "2,Датчик,,7,\"две\nстроки\"\r\n"
               "3,Термометр,2023-12-31,,\r\n");
-    EXPECT_EQ(RunCommand(runIndexOrderedDump, {db, "Приборы", "--index", "Нет"}).error,
+    EXPECT_EQ(RunCommand(runCursorDump, {db, "Приборы", "--index", "Нет"}).error,
               "table Приборы has no index Нет");
 
     const Outcome schema = RunCommand(runSchema, {db, "--password", ""});
