@@ -154,7 +154,11 @@ void TABSSession::SetSessionName(const std::string& name) {
 }
 
 void TABSSession::rename(const std::string& name) {
-    sessionName_ = name;
+    {
+        // Readers of the list compare names under its lock.
+        std::lock_guard listGuard(Sessions().mutex_);
+        sessionName_ = name;
+    }
     for (TABSDatabase* database : databases_) database->sessionName_ = name;
 }
 
