@@ -1,0 +1,323 @@
+// TABSDataSet: opening and closing over a cursor, record buffers,
+// navigation, counts, record numbers and bookmarks.
+
+#include "dbengine/access/components/abs_dataset.h"
+
+#include <cstring>
+
+#include "dbengine/core/abs_exception.h"
+#include "platform/os/code_page.h"
+
+namespace kvarnis::engine {
+
+using dataset::TBookmark;
+using dataset::TBookmarkFlag;
+using dataset::TGetMode;
+using dataset::TGetResult;
+using dataset::TRecordBuffer;
+
+namespace {
+
+constexpr double kEngineVersion = 5.12;
+
+TABSGetMode CursorMode(TGetMode mode) {
+    switch (mode) {
+        case dataset::gmNext:
+            return TABSGetMode::Next;
+        case dataset::gmPrior:
+            return TABSGetMode::Prior;
+        default:
+            return TABSGetMode::Current;
+    }
+}
+
+}  // namespace
+
+TABSDataSet::TABSDataSet(std::string name) : TDataSet(std::move(name)) {}
+
+TABSDataSet::~TABSDataSet() { CloseOnDestroy(); }
+
+// --- Properties ----------------------------------------------------------------
+
+void TABSDataSet::SetDatabaseName(std::string name) {
+    if (databaseName_ == name) return;
+    CheckInactive();
+    databaseName_ = std::move(name);
+}
+
+void TABSDataSet::SetSessionName(std::string name) {
+    if (sessionName_ == name) return;
+    CheckInactive();
+    sessionName_ = std::move(name);
+}
+
+bool TABSDataSet::InMemory() const { return os::ansiUpperCase(databaseName_) == "MEMORY"; }
+
+void TABSDataSet::SetInMemory(bool value) {
+    if (value) SetDatabaseName("MEMORY");
+}
+
+void TABSDataSet::SetReadOnly(bool value) {
+    CheckInactive();
+    readOnly_ = value;
+}
+
+std::string TABSDataSet::CurrentVersion() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f ", kEngineVersion);
+    return text;
+}
+
+void TABSDataSet::SetEngineSession(TABSLocalSession* session) {
+    CheckInactive();
+    directSession_ = session;
+}
+
+TABSLocalSession& TABSDataSet::Session() const {
+    if (!session_) dataset::DatabaseError("Database open error", Name());
+    return *session_;
+}
+
+bool TABSDataSet::CanModify() const { return !readOnly_; }
+
+// --- Opening and closing -----------------------------------------------------------
+
+void TABSDataSet::InternalOpen() {
+    SetBookmarkSize(kBookmarkReserve);
+    BindDatabase();
+    try {
+        cursor_ = CreateCursor(*session_);
+        if (!cursor_)
+            throw EABSException(dataset_errors::kNoTableHandle, "Error creating table handle");
+        if (cursor_->readOnly) readOnly_ = true;
+        LoadDefinitionsFromCursor();
+        CursorOpened();
+        RebuildKeyFields();
+        if (Fields().Count() == 0) CreateFields();
+        BindFields(true);
+        if (Filtered())
+            ApplyFilters();
+        else
+            ClearFilters();
+        keyBuffers_.clear();
+        for (int i = 0; i <= kiSave; ++i) {
+            auto key = std::make_unique<Record>();
+            key->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+            ClearKeyBuffer(*key);
+            keyBuffers_.push_back(std::move(key));
+        }
+        filterRecord_ = std::make_unique<Record>();
+        filterRecord_->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+        cursor_->ClearRange();
+    } catch (...) {
+        keyBuffers_.clear();
+        filterRecord_.reset();
+        if (cursor_) {
+            try {
+                cursor_->CloseTable();
+            } catch (...) {
+            }
+        }
+        cursor_.reset();
+        UnbindDatabase();
+        throw;
+    }
+}
+
+void TABSDataSet::InternalClose() {
+    savedEdit_.clear();
+    FreeKeyBuffers();
+    filterRecord_.reset();
+    keyFieldNos_.clear();
+    if (cursor_) {
+        try {
+            cursor_->CloseTable();
+        } catch (...) {
+            cursor_.reset();
+            UnbindDatabase();
+            throw;
+        }
+    }
+    cursor_.reset();
+    UnbindDatabase();
+    if (!KeepsDefinitions()) {
+        FieldDefs().Clear();
+        IndexDefs().Clear();
+        advFieldDefs_.Clear();
+        advIndexDefs_.Clear();
+    }
+}
+
+void TABSDataSet::FreeKeyBuffers() {
+    for (auto& key : keyBuffers_)
+        if (cursor_) cursor_->FreeRecordBuffer(key->bytes.data());
+    keyBuffers_.clear();
+}
+
+void TABSDataSet::LoadDefinitionsFromCursor() {
+    FieldDefs().Clear();
+    EngineToFieldDefs(cursor_->FieldDefs(), cursor_->ConstraintDefs(), FieldDefs());
+    for (int i = 0; i < FieldDefs().Count(); ++i)
+        if (FieldDefs()[i].DataType() == dataset::ftGuid) FieldDefs()[i].SetSize(38);
+    IndexDefs().Clear();
+    EngineToIndexDefs(cursor_->IndexDefs(), IndexDefs());
+    EngineToAdvDefs(cursor_->FieldDefs(), cursor_->IndexDefs(), cursor_->ConstraintDefs(),
+                    advFieldDefs_, advIndexDefs_);
+}
+
+const TABSIndexDef* TABSDataSet::ActiveIndexDef() const {
+    if (!cursor_ || cursor_->IndexName().empty()) return nullptr;
+    return cursor_->IndexDefs().FindByName(cursor_->IndexName());
+}
+
+void TABSDataSet::RebuildKeyFields() {
+    keyFieldNos_.clear();
+    if (!cursor_ || cursor_->IndexName().empty()) return;
+    const TABSIndexDef* index = ActiveIndexDef();
+    if (!index) {
+        // A temporary sort order has no stored definition and no key fields.
+        if (cursor_->IndexName().rfind("TEMPORARY_INDEX_", 0) == 0) return;
+        throw EABSException(dataset_errors::kIndexVanished, "Cannot find index %s",
+                            {cursor_->IndexName()});
+    }
+    for (const auto& column : index->columns)
+        keyFieldNos_.push_back(cursor_->FieldIndex(column.fieldName));
+}
+
+// --- Record buffers ----------------------------------------------------------------
+
+TRecordBuffer TABSDataSet::AllocRecordBuffer() {
+    auto* record = new Record;
+    record->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+    cursor_->InitRecord(record->bytes.data());
+    return reinterpret_cast<TRecordBuffer>(record);
+}
+
+void TABSDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {
+    if (!buffer) return;
+    Record* record = &RecordOf(buffer);
+    if (cursor_) cursor_->FreeRecordBuffer(record->bytes.data());
+    delete record;
+    buffer = nullptr;
+}
+
+void TABSDataSet::ClearCalcFields(TRecordBuffer buffer) {
+    RecordOf(buffer).calc.assign(static_cast<std::size_t>(Fields().Count()), {});
+}
+
+TGetResult TABSDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
+    Record& record = RecordOf(buffer);
+    const int result = cursor_->GetRecord(CursorMode(mode), record.bytes.data());
+    switch (result) {
+        case cgrOk:
+            record.bytes[static_cast<std::size_t>(cursor_->BookmarkFlagOffset())] =
+                static_cast<std::uint8_t>(TABSBookmarkFlag::Current);
+            GetCalcFields(buffer);
+            return dataset::grOK;
+        case cgrBOF:
+            return dataset::grBOF;
+        case cgrEOF:
+            return dataset::grEOF;
+        default:
+            if (doCheck)
+                throw EABSException(cursor_errors::kCannotRetrieveRecord, "Cannot retrieve record");
+            return dataset::grError;
+    }
+}
+
+void TABSDataSet::InternalFirst() { cursor_->First(); }
+
+void TABSDataSet::InternalLast() { cursor_->Last(); }
+
+void TABSDataSet::InternalSetToRecord(TRecordBuffer buffer) {
+    cursor_->GotoBookmark(RecordOf(buffer).bytes.data() + cursor_->RecordIdOffset());
+}
+
+void TABSDataSet::InternalInitRecord(TRecordBuffer buffer) {
+    Record& record = RecordOf(buffer);
+    cursor_->FreeRecordBuffer(record.bytes.data());
+    // Every field null, then the defaults; a new record names no stored one.
+    cursor_->BeginInsert(record.bytes.data());
+    TABSRecordID{kNoPage, 0xFFFF}.Store(record.bytes.data() + cursor_->RecordIdOffset());
+    record.calc.assign(static_cast<std::size_t>(Fields().Count()), {});
+}
+
+// --- Bookmarks -----------------------------------------------------------------------
+
+void TABSDataSet::GetBookmarkData(TRecordBuffer buffer, TBookmark& data) const {
+    const std::uint8_t* id = RecordOf(buffer).bytes.data() + cursor_->RecordIdOffset();
+    data.assign(kBookmarkReserve, std::byte{0});
+    std::memcpy(data.data(), id, kBookmarkSize);
+}
+
+void TABSDataSet::SetBookmarkData(TRecordBuffer buffer, const TBookmark& data) {
+    if (data.size() < static_cast<std::size_t>(kBookmarkSize)) return;
+    std::memcpy(RecordOf(buffer).bytes.data() + cursor_->RecordIdOffset(), data.data(),
+                kBookmarkSize);
+}
+
+TBookmarkFlag TABSDataSet::GetBookmarkFlag(TRecordBuffer buffer) const {
+    return static_cast<TBookmarkFlag>(
+        RecordOf(buffer).bytes[static_cast<std::size_t>(cursor_->BookmarkFlagOffset())]);
+}
+
+void TABSDataSet::SetBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) {
+    RecordOf(buffer).bytes[static_cast<std::size_t>(cursor_->BookmarkFlagOffset())] =
+        static_cast<std::uint8_t>(flag);
+}
+
+void TABSDataSet::InternalGotoBookmark(const TBookmark& bookmark) {
+    if (bookmark.size() < static_cast<std::size_t>(kBookmarkSize))
+        Error(dataset::messages::kBookmarkNotFound);
+    cursor_->GotoBookmark(reinterpret_cast<const std::uint8_t*>(bookmark.data()));
+}
+
+bool TABSDataSet::BookmarkValid(const TBookmark& bookmark) const {
+    if (bookmark.size() < static_cast<std::size_t>(kBookmarkSize) || !cursor_) return false;
+    const bool valid =
+        cursor_->BookmarkValid(reinterpret_cast<const std::uint8_t*>(bookmark.data()));
+    const_cast<TABSDataSet*>(this)->CursorPosChanged();
+    return valid;
+}
+
+int TABSDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+    if (!cursor_) return TDataSet::CompareBookmarks(a, b);
+    auto data = [](const TBookmark& m) {
+        return m.size() < static_cast<std::size_t>(kBookmarkSize)
+                   ? nullptr
+                   : reinterpret_cast<const std::uint8_t*>(m.data());
+    };
+    const int result = cursor_->CompareBookmarks(data(a), data(b));
+    const_cast<TABSDataSet*>(this)->CursorPosChanged();
+    return result;
+}
+
+// --- Counts and record numbers --------------------------------------------------------
+
+int TABSDataSet::GetRecordCount() const {
+    return cursor_ ? static_cast<int>(cursor_->RecordCount()) : 0;
+}
+
+int TABSDataSet::GetRecNo() const {
+    if (!cursor_ || State() == dataset::dsInsert) return -1;
+    TRecordBuffer buffer = ActiveBuffer();
+    if (!buffer || GetBookmarkFlag(buffer) != dataset::bfCurrent) return -1;
+    auto* self = const_cast<TABSDataSet*>(this);
+    self->CursorPosChanged();
+    cursor_->GotoBookmark(RecordOf(buffer).bytes.data() + cursor_->RecordIdOffset());
+    const std::int64_t recNo = cursor_->GetRecNo();
+    return recNo > 0 ? static_cast<int>(recNo) : -1;
+}
+
+bool TABSDataSet::InternalSetRecNo(int recNo) {
+    if (cursor_->RecordCount() <= 0) return false;
+    cursor_->SetRecNo(recNo);
+    return true;
+}
+
+void TABSDataSet::InternalRefresh() {
+    // An event filter may answer differently now: ask it again for every record.
+    if (Filtered() && OnFilterRecord()) cursor_->InvalidateBitmap();
+}
+
+}  // namespace kvarnis::engine
