@@ -6,7 +6,9 @@
 
 namespace kvarnis::engine {
 
-TABSComponentOwner::~TABSComponentOwner() = default;
+TABSComponentOwner::~TABSComponentOwner() {
+    for (TABSOwnedComponent* component : components_) component->owner_ = nullptr;
+}
 
 TABSOwnedComponent::TABSOwnedComponent(TABSComponentOwner* owner) : owner_(owner) {
     if (owner_) owner_->components_.push_back(this);

@@ -8,8 +8,8 @@
 // automatically renames the session references of everything its owner holds.
 //
 // Components register with their owner when made and leave it when
-// destroyed; the owner does not own them. An owner must outlive its
-// components.
+// destroyed; the owner does not own them. An owner destroyed first leaves
+// its components without an owner.
 
 #include <string>
 #include <string_view>
@@ -53,6 +53,7 @@ class TABSOwnedComponent {
     virtual void OwnerSessionRenamed(const std::string& sessionName) { (void)sessionName; }
 
   private:
+    friend class TABSComponentOwner;
     TABSComponentOwner* owner_;
 };
 

@@ -132,6 +132,18 @@ TEST(Session, AutoSessionNameKeepsToOneSessionPerOwner) {
     EXPECT_EQ(form.Components().size(), 1u);
 }
 
+TEST(ComponentOwner, ComponentsOutlivingTheirOwnerAreLeftWithoutOne) {
+    auto form = std::make_unique<TABSComponentOwner>("Form");
+    TABSSession session(form.get(), "Sess");
+    TABSDatabase database(form.get(), "ABSDatabase1");
+    EXPECT_EQ(form->Components().size(), 2u);
+    form.reset();
+    EXPECT_EQ(session.Owner(), nullptr);
+    EXPECT_EQ(database.Owner(), nullptr);
+    session.SetAutoSessionName(true);  // no owner: nothing else to rename
+    EXPECT_EQ(session.SessionName(), "Sess_1");
+}
+
 TEST(Session, OpenDatabaseCountsUsesAndKeepConnectionDecidesTheLastClose) {
     TempFolder dir;
     const auto file = dir.File("Counted");
