@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 #include "dbengine/access/sessions/sessions_test_support.h"
 
 namespace kvarnis::engine {
@@ -41,6 +44,26 @@ TEST(SessionList, UnknownNameIsAnEngineErrorWithItsCode) {
         EXPECT_EQ(e.nativeError(), 20002);
         EXPECT_STREQ(e.what(), "Invalid session name 'NoSuchSession' - Native error: 20002");
     }
+}
+
+TEST(SessionList, SessionsMadeAndFoundFromSeveralThreads) {
+    const std::size_t before = Sessions().Count();
+    std::vector<std::thread> threads;
+    std::atomic<int> found{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &found] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string name = "Thread" + std::to_string(t) + "_" + std::to_string(i);
+                TABSSession session(nullptr, name);
+                session.SetSessionName(name);
+                if (Sessions().Find(name) == &session) ++found;
+                Sessions().List();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(found.load(), 200);
+    EXPECT_EQ(Sessions().Count(), before);
 }
 
 TEST(Session, NamingRules) {
