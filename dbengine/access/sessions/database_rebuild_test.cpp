@@ -110,6 +110,19 @@ TEST_F(DatabaseRebuild, RepairRefusedAtOpenLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadAll(file), before);
 }
 
+TEST_F(DatabaseRebuild, RepairAskedForDirectlyFixesTheFileWithoutAWindowInSilentMode) {
+    MarkNotClosedCorrectly(file);
+    std::vector<std::string> windows;
+    dialogs->makeWaitWindow = [&] { return std::make_unique<RecordingWaitWindow>(windows); };
+    database.SetSilentMode(true);
+    ASSERT_TRUE(database.RepairDatabase());
+    EXPECT_THAT(windows, IsEmpty());
+    database.Open();
+    EXPECT_FALSE(database.EngineSession().NeedsRepair());
+    EXPECT_THAT(TableValues(database.EngineSession(), "Alpha"),
+                ElementsAre("1", "2", "3", "4", "5"));
+}
+
 TEST_F(DatabaseRebuild, RebuildsRefuseAConnectedDatabase) {
     database.Open();
     const std::string refused = "ABSDatabase1: Cannot perform this operation on an open database";
