@@ -10,8 +10,10 @@ class TABSDatabaseClient {
     virtual ~TABSDatabaseClient() = default;
 
     // The database is closing or changing its file: close the dataset. Closing
-    // must end the dataset's use of the database the ordinary way, that is
-    // RemoveDataSet and TABSSession::CloseDatabase, before this returns.
+    // must end the dataset's use of the database the ordinary way before this
+    // returns: RemoveDataSet first, then TABSSession::CloseDatabase (which may
+    // free a temporary database object, so the dataset must not touch the
+    // database after it).
     virtual void CloseFromDatabase() = 0;
     // Query datasets are closed before the others.
     virtual bool IsQuery() const = 0;
