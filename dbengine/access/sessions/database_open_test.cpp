@@ -193,6 +193,22 @@ TEST_F(DatabaseOpen, TwoComponentsOfOneNameInASessionAreRefusedUnlessBothShare) 
     EXPECT_TRUE(second.Connected());
 }
 
+TEST_F(DatabaseOpen, MultiUserDatabasesOfTwoSessionsOpenTheFileApart) {
+    MakeDatabaseFile(file);
+    TABSSession otherSession(nullptr, "ABSSession2");
+    otherSession.SetSessionName("OpenTestsToo");
+    TABSDatabase other(otherSession, nullptr, "ABSDatabase2");
+    other.SetDatabaseName("Data");
+    other.SetDatabaseFileName(file);
+    database.SetMultiUser(true);
+    other.SetMultiUser(true);
+    database.Open();
+    other.Open();
+    EXPECT_EQ(database.EngineSession().sessionName, "OpenTests");
+    EXPECT_EQ(other.EngineSession().sessionName, "OpenTestsToo");
+    EXPECT_NE(&database.EngineSession().Database(), &other.EngineSession().Database());
+}
+
 TEST_F(DatabaseOpen, GetTableNamesLeavesTheConnectionAsItWas) {
     MakeDatabaseFile(file);
     EXPECT_THAT(database.GetTableNames(), IsEmpty());
