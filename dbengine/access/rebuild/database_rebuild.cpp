@@ -65,30 +65,43 @@ void openInRepairMode(TABSLocalSession& session, const std::string& name) {
     table.CloseTable(kRepairCursor);
 }
 
-// Copies table `name` of `source` into the new file, its progress filling
-// start..end of the whole. Problems are appended to `log`.
-TableOutcome copyTable(TABSLocalSession& source, const std::string& name,
-                       const TABSRebuildRequest& request, const std::string& newFile, int start,
-                       int end, RebuildProgress& progress, std::string& log) {
+// Copies table `name` of `source` into the new file that `target` has open,
+// its progress filling start..end of the whole. Problems are appended to
+// `log`.
+TableOutcome copyTable(TABSLocalSession& source, TABSLocalSession& target, const std::string& name,
+                       const TABSRebuildRequest& request, int start, int end,
+                       RebuildProgress& progress, std::string& log) {
     std::string tableLog;
     std::string problem;
     bool copied = false;
     try {
         if (request.repair) openInRepairMode(source, name);
+        std::int64_t stored = 0;
         {
             // A table that does not open normally is not worth copying.
             TABSLocalCursor check(source, name);
             check.OpenTable();
+            stored = check.Table().Records().RecordCount();
             check.CloseTable();
         }
         TABSCopyTableOptions options;
-        options.destinationFile = newFile;
+        options.destinationFile = target.fileName;
         options.destinationPassword = request.newPassword;
         options.collectErrors = true;
         options.progressStart = start;
         options.progressEnd = end;
         options.progress = [&progress](int percent) { return progress.Report(percent); };
         copied = CopyTable(source, name, options, tableLog);
+        if (copied) {
+            // Records on pages the walk could not read are skipped without a
+            // word; the counts tell.
+            TABSLocalCursor copy(target, name);
+            copy.OpenTable();
+            const std::int64_t arrived = copy.Table().Records().RecordCount();
+            if (arrived != stored)
+                tableLog += "Error copying table \"" + name + "\". " + std::to_string(arrived) +
+                            " of " + std::to_string(stored) + " records were copied\n";
+        }
     } catch (const std::exception& e) {
         // A damaged table fails on its own; the other tables are still copied.
         problem = MessageWithoutNativeError(e);
@@ -147,7 +160,7 @@ bool rebuildInto(const TABSRebuildRequest& request, const std::string& newFile,
     for (int i = 0; i < count; ++i) {
         const int start = i * 100 / count;
         const int end = (i + 1) * 100 / count;
-        switch (copyTable(source, names[static_cast<std::size_t>(i)], request, newFile, start, end,
+        switch (copyTable(source, target, names[static_cast<std::size_t>(i)], request, start, end,
                           progress, log)) {
             case TableOutcome::Stopped:
                 return false;

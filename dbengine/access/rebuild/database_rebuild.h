@@ -50,9 +50,10 @@ struct TABSRebuildResult {
 // The rebuild fails (and the original stays) when the new file cannot be
 // made, the database cannot be opened, the progress callback stops it, or a
 // table cannot be copied (see acceptLostTables). Outside a repair a record
-// that does not reach the new file counts as a table that failed; in a repair
-// the records that can still be read are what is kept, and the log tells
-// what was lost. With collectErrors off the database-level failures are
+// that does not reach the new file (a copy error, or fewer records arriving
+// than the table counts) counts as a table that failed; in a repair the
+// records that can still be read are what is kept, and the log tells what
+// was lost. With collectErrors off the database-level failures are
 // raised as EABSException (after the ".tmp" file is deleted); the per-table
 // problems always go to the log.
 //

@@ -190,57 +190,72 @@ TEST_F(RebuildTest, RepairOfAFileFlaggedForRepairKeepsEveryTableAndClearsTheFlag
 }
 
 TEST_F(RebuildTest, RepairKeepsTheRecordsThatSurviveDamagedTablePages) {
-    std::vector<std::string> parts, stock;
-    {
-        auto s = CreateDatabase();
-        AddTable(*s, "Parts", 100);
-        AddTable(*s, "Stock", 5);
-        parts = Contents(*s, "Parts");
-        stock = Contents(*s, "Stock");
+    // A record page wiped out, alone or with the table's MostUpdated file
+    // scrambled too (so that the counts cannot be trusted either).
+    for (bool scrambleMostUpdated : {true, false}) {
+        SCOPED_TRACE(scrambleMostUpdated ? "MostUpdated scrambled" : "MostUpdated intact");
+        std::filesystem::remove(file);
+        std::vector<std::string> parts, stock;
+        {
+            auto s = CreateDatabase();
+            AddTable(*s, "Parts", 100);
+            AddTable(*s, "Stock", 5);
+            parts = Contents(*s, "Parts");
+            stock = Contents(*s, "Stock");
+        }
+        const auto report = CheckDatabaseFile(file, "");
+        ASSERT_THAT(report.problems, IsEmpty());
+        const auto entry = std::find_if(report.tables.begin(), report.tables.end(),
+                                        [](const TableListEntry& e) { return e.name == "Parts"; });
+        ASSERT_NE(entry, report.tables.end());
+
+        auto bytes = ReadAll(file);
+        std::vector<std::int64_t> recordPages;
+        for (std::int64_t p = 0; p < PageCount(bytes); ++p) {
+            const std::uint8_t* page = Page(bytes, p);
+            if (getI16(page + layout::kPgType) == kPageTableRecord &&
+                getI32(page + layout::kPgOwner) == entry->tableId)
+                recordPages.push_back(p);
+        }
+        ASSERT_GE(recordPages.size(), 3u);
+        std::uint8_t* wiped = Page(bytes, recordPages[1]);
+        const std::string pageText(reinterpret_cast<const char*>(wiped), 4096);
+        std::vector<std::string> survivors;
+        for (const auto& record : parts)
+            if (pageText.find(record.substr(0, record.find('|'))) == std::string::npos)
+                survivors.push_back(record);
+        ASSERT_LT(survivors.size(), parts.size());
+        std::fill(wiped, wiped + 4096, std::uint8_t{0});
+        if (scrambleMostUpdated) {
+            std::uint8_t* mostUpdated = Page(bytes, entry->mostUpdatedPage);
+            std::fill(mostUpdated + layout::kPageHeaderSize, mostUpdated + 4096,
+                      std::uint8_t{0xEE});
+        }
+        WriteAll(file, bytes);
+
+        // A rebuild without repair does not drop the lost records silently:
+        // it reports the table and keeps the file.
+        const auto refused = RebuildDatabase(Request());
+        EXPECT_FALSE(refused.succeeded);
+        EXPECT_THAT(refused.log, HasSubstr("Problem occured while copying table 'Parts': '"));
+        EXPECT_EQ(ReadAll(file), bytes);
+        EXPECT_FALSE(TemporaryFileLeft());
+
+        auto request = Request();
+        request.repair = true;
+        const auto result = RebuildDatabase(request);
+        EXPECT_TRUE(result.succeeded) << result.log;
+        if (!scrambleMostUpdated) {
+            // The counts still tell how many records were lost.
+            EXPECT_THAT(result.log, HasSubstr("Error copying table \"Parts\". " +
+                                              std::to_string(survivors.size()) +
+                                              " of 100 records were copied"));
+        }
+        EXPECT_FALSE(TemporaryFileLeft());
+        EXPECT_EQ(ContentsOfFile("Parts"), survivors);
+        EXPECT_EQ(ContentsOfFile("Stock"), stock);
+        EXPECT_THAT(CheckDatabaseFile(file, "").problems, IsEmpty());
     }
-    const auto report = CheckDatabaseFile(file, "");
-    ASSERT_THAT(report.problems, IsEmpty());
-    const auto entry = std::find_if(report.tables.begin(), report.tables.end(),
-                                    [](const TableListEntry& e) { return e.name == "Parts"; });
-    ASSERT_NE(entry, report.tables.end());
-
-    // Wipe the second record page of Parts and scramble its MostUpdated file.
-    auto bytes = ReadAll(file);
-    std::vector<std::int64_t> recordPages;
-    for (std::int64_t p = 0; p < PageCount(bytes); ++p) {
-        const std::uint8_t* page = Page(bytes, p);
-        if (getI16(page + layout::kPgType) == kPageTableRecord &&
-            getI32(page + layout::kPgOwner) == entry->tableId)
-            recordPages.push_back(p);
-    }
-    ASSERT_GE(recordPages.size(), 3u);
-    std::uint8_t* wiped = Page(bytes, recordPages[1]);
-    const std::string pageText(reinterpret_cast<const char*>(wiped), 4096);
-    std::vector<std::string> survivors;
-    for (const auto& record : parts)
-        if (pageText.find(record.substr(0, record.find('|'))) == std::string::npos)
-            survivors.push_back(record);
-    ASSERT_LT(survivors.size(), parts.size());
-    std::fill(wiped, wiped + 4096, std::uint8_t{0});
-    std::uint8_t* mostUpdated = Page(bytes, entry->mostUpdatedPage);
-    std::fill(mostUpdated + layout::kPageHeaderSize, mostUpdated + 4096, std::uint8_t{0xEE});
-    WriteAll(file, bytes);
-
-    // A rebuild without repair cannot read the table and keeps the file.
-    const auto refused = RebuildDatabase(Request());
-    EXPECT_FALSE(refused.succeeded);
-    EXPECT_THAT(refused.log, HasSubstr("Problem occured while copying table 'Parts': '"));
-    EXPECT_EQ(ReadAll(file), bytes);
-    EXPECT_FALSE(TemporaryFileLeft());
-
-    auto request = Request();
-    request.repair = true;
-    const auto result = RebuildDatabase(request);
-    EXPECT_TRUE(result.succeeded) << result.log;
-    EXPECT_FALSE(TemporaryFileLeft());
-    EXPECT_EQ(ContentsOfFile("Parts"), survivors);
-    EXPECT_EQ(ContentsOfFile("Stock"), stock);
-    EXPECT_THAT(CheckDatabaseFile(file, "").problems, IsEmpty());
 }
 
 TEST_F(RebuildTest, CompactionShrinksTheFileAfterManyDeletes) {
