@@ -261,10 +261,17 @@ void TABSDatabase::Close() {
         }
     }
     useCount_ = 0;
+    const bool startedTransaction = inTransaction_;
     inTransaction_ = false;
     if (!engineSession_) return;
     std::shared_ptr<TABSLocalSession> released = std::move(engineSession_);
-    if (released.use_count() == 1) released->Disconnect();
+    if (released.use_count() == 1) {
+        released->Disconnect();  // rolls back a running transaction
+    } else if (startedTransaction && released->InTransaction()) {
+        // The others keep the engine session object, but not the pending
+        // changes of a transaction this component started.
+        released->Rollback();
+    }
 }
 
 // --- files and tables ---

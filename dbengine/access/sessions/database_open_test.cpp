@@ -173,6 +173,29 @@ TEST_F(DatabaseOpen, HandleSharedBorrowsTheEngineSessionOfAnotherComponent) {
     EXPECT_FALSE(borrower.Connected());
 }
 
+TEST_F(DatabaseOpen, ClosingASharingComponentEndsTheTransactionItStarted) {
+    MakeDatabaseFile(file);
+    TABSDatabase borrower(session, nullptr, "Borrower");
+    borrower.SetDatabaseName("Data");
+    database.SetHandleShared(true);
+    borrower.SetHandleShared(true);
+    database.Open();
+    borrower.Open();
+    AddTable(borrower.EngineSession(), "Pending", 0);
+    borrower.StartTransaction();
+    {
+        TABSLocalCursor cursor(borrower.EngineSession(), "Pending");
+        cursor.OpenTable();
+        ASSERT_EQ(Insert(cursor, {{"N", Int(1)}}), erOk);
+    }
+    borrower.Close();
+    // The lender neither inherits the transaction nor sees its records.
+    EXPECT_FALSE(database.EngineSession().InTransaction());
+    database.StartTransaction();
+    database.Rollback();
+    EXPECT_THAT(TableValues(database.EngineSession(), "Pending"), IsEmpty());
+}
+
 TEST_F(DatabaseOpen, TwoComponentsOfOneNameInASessionAreRefusedUnlessBothShare) {
     MakeDatabaseFile(file);
     database.Open();
