@@ -22,6 +22,10 @@ constexpr Workload kWorkloads[] = {
     {"cursor-sqlite",
      "walk, count, seek, locate and post through a cursor on 100000 UCHET1 rows; SQLite statements",
      kvarnis::bench::runCursorSqlite},
+    {"dataset-sqlite",
+     "filter walks and Locate on 100000 UCHET1 rows, opening a subdivision with all its table "
+     "objects; SQLite statements",
+     kvarnis::bench::runDatasetSqlite},
 };
 }  // namespace
 
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
             if (args[1] == "page-io") return kvarnis::bench::runPageIoSide(rest);
             if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
             if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
+            if (args[1] == "dataset-sqlite") return kvarnis::bench::runDatasetSqliteSide(rest);
         }
         if (!args.empty()) {
             for (const Workload& w : kWorkloads)
