@@ -4,8 +4,8 @@
 // for a dataset by name (making a temporary database object when no
 // component has that name) and closes it again when the last dataset lets go.
 //
-// Every operation holds the process-wide session lock and starts the session
-// first when it is not active.
+// Every operation holds the process-wide session lock; opening a database
+// starts the session first when it is not active.
 
 #include <functional>
 #include <memory>
@@ -39,7 +39,8 @@ class TABSSession : public TABSComponent {
     bool AutoSessionName() const { return autoSessionName_; }
     // Only on an inactive session that is the only session of its owner: the
     // session takes the lowest free session number of the process and names
-    // itself "<Name>_<number + 1>"; every component of the owner follows the
+    // itself "<Name>_<number + 1>" (a number whose name another session
+    // already has is passed over); every component of the owner follows the
     // new name. Clearing it frees the number and keeps the name.
     void SetAutoSessionName(bool autoSessionName);
 
@@ -66,7 +67,8 @@ class TABSSession : public TABSComponent {
     // A failure frees a database object made here.
     TABSDatabase& OpenDatabase(const std::string& name, TABSComponentOwner* owner);
     // Counts one use less; at zero, unless KeepConnection, a temporary
-    // database object is freed and any other is closed.
+    // database object is freed and any other is closed. The caller has left
+    // the database's dataset list and does not touch the database afterwards.
     void CloseDatabase(TABSDatabase& database);
 
     // The database objects bound to the session, in the order they were bound.
