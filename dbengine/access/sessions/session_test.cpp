@@ -121,6 +121,15 @@ TEST(Session, AutoSessionNameTakesTheLowestFreeNumberAndFreesIt) {
     EXPECT_EQ(c.SessionName(), "Other_1");
 }
 
+TEST(Session, AutoSessionNamePassesOverANameAnotherSessionHas) {
+    TABSSession byHand(nullptr, "ByHand");
+    byHand.SetSessionName("taken_1");
+    TABSComponentOwner form("Form");
+    TABSSession automatic(&form, "Taken");
+    automatic.SetAutoSessionName(true);
+    EXPECT_EQ(automatic.SessionName(), "Taken_2");
+}
+
 TEST(Session, AutoSessionNameMovesTheDatabasesOfItsOwner) {
     TABSComponentOwner form("Form");
     TABSSession session(&form, "Sess");
