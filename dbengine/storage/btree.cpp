@@ -242,6 +242,11 @@ void TABSBTree::Remove(std::int32_t session, const TABSKeyPath& path) {
     removeAt(session, work, static_cast<int>(work.levels.size()) - 1);
 }
 
+void TABSBTree::RemoveFound(std::int32_t session, TABSKeyPath& path) {
+    if (path.Empty()) throw EABSException(20102, "Index error: invalid position");
+    removeAt(session, path, static_cast<int>(path.levels.size()) - 1);
+}
+
 void TABSBTree::removeAt(std::int32_t session, TABSKeyPath& path, int level) {
     const auto& at = path.levels[static_cast<std::size_t>(level)];
     int count = 0, size = 0, header = 0, dataSize = 0;
@@ -496,6 +501,68 @@ std::int64_t TABSBTree::EntryCount(std::int32_t session) {
         n = page.Next();
     }
     return total;
+}
+
+std::int64_t TABSBTree::CountFromTo(std::int32_t session, const TABSKeyPath& from,
+                                   const TABSKeyPath& to, int maxLeaves) {
+    if (from.Empty() || to.Empty()) throw EABSException(20107, "Index error: invalid position");
+    if (from.Leaf().page == to.Leaf().page)
+        return std::max(0, to.Leaf().index - from.Leaf().index + 1);
+    if (ComparePaths(from, to) > 0) return 0;
+    const TABSBTreePage first = open(session, from.Leaf().page);
+    std::int64_t total = first.Count() - from.Leaf().index;
+    ChainWalk chain;
+    chain.Visit(from.Leaf().page);
+    int leaves = 1;
+    for (PageNo n = first.Next(); n != kNoPage;) {
+        chain.Visit(n);
+        if (n == to.Leaf().page) return total + to.Leaf().index + 1;
+        if (maxLeaves > 0 && ++leaves > maxLeaves) return -1;
+        const TABSBTreePage page = open(session, n);
+        total += page.Count();
+        n = page.Next();
+    }
+    throw EABSException(kIntegrityErrorCode, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d",
+                        {std::int64_t{to.Leaf().page}, std::int64_t{to.Leaf().index}});
+}
+
+bool TABSBTree::Skip(std::int32_t session, TABSKeyPath& path, std::int64_t n) {
+    if (path.Empty()) throw EABSException(20100, "Index error: invalid position");
+    if (n <= 0) return n == 0;
+    auto& leaf = path.Leaf();
+    const TABSBTreePage page = open(session, leaf.page);
+    const std::int64_t after = page.Count() - 1 - leaf.index;
+    if (n <= after) {
+        leaf.index += static_cast<int>(n);
+        leaf.count = page.Count();
+        remember(session, path);
+        return true;
+    }
+    n -= after;
+    ChainWalk chain;
+    chain.Visit(leaf.page);
+    for (PageNo p = page.Next(); p != kNoPage;) {
+        chain.Visit(p);
+        const TABSBTreePage next = open(session, p);
+        if (n <= next.Count()) {
+            leaf = {p, static_cast<int>(n - 1), next.Count()};
+            remember(session, path);
+            return true;
+        }
+        n -= next.Count();
+        p = next.Next();
+    }
+    return false;
+}
+
+double TABSBTree::ShareOf(const TABSKeyPath& path) {
+    double share = 0, width = 1;
+    for (const auto& level : path.levels) {
+        if (level.count <= 0) break;
+        width /= level.count;
+        share += width * std::min(level.index, level.count);
+    }
+    return std::min(share, 1.0);
 }
 
 std::vector<PageNo> TABSBTree::AllPages(std::int32_t session) {

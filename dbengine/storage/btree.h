@@ -62,6 +62,9 @@ class TABSBTree {
     void Insert(std::int32_t session, const std::uint8_t* key, const std::uint8_t* value);
     // Removes the leaf entry the path stands on (any path from Find or a walk).
     void Remove(std::int32_t session, const TABSKeyPath& path);
+    // The same for a path that Find has just given with srFound and without
+    // advancing, whose every level is current: no second descent.
+    void RemoveFound(std::int32_t session, TABSKeyPath& path);
 
     // Walking: false when there is no such entry (empty tree, end or beginning).
     bool First(std::int32_t session, TABSKeyPath& path);
@@ -81,6 +84,19 @@ class TABSBTree {
     // Path to the entry at 1-based `position`; false when beyond the last.
     bool PathAt(std::int32_t session, std::int64_t position, TABSKeyPath& path);
     std::int64_t EntryCount(std::int32_t session);
+
+    // Entries from the one `from` stands on to the one `to` stands on, both
+    // included, summed from the entry counts of the leaves between them; 0
+    // when `to` comes first. With `maxLeaves` above 0 the walk gives up after
+    // that many leaves and answers -1. Both paths must stand on entries.
+    std::int64_t CountFromTo(std::int32_t session, const TABSKeyPath& from, const TABSKeyPath& to,
+                             int maxLeaves = 0);
+    // Moves the path `n` entries forward, passing whole leaves by their
+    // counts; false (path unchanged) when fewer entries follow.
+    bool Skip(std::int32_t session, TABSKeyPath& path, std::int64_t n);
+    // Where a path from a descent stands in the tree as a share from 0 to 1,
+    // taken from the entry index and count of each of its levels.
+    static double ShareOf(const TABSKeyPath& path);
 
     // Pages of every level, for checks and dropping.
     std::vector<PageNo> AllPages(std::int32_t session);

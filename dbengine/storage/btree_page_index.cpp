@@ -33,7 +33,7 @@ void TABSBTreePageIndex::AddToValue(std::int32_t session, PageNo pageNo, int amo
         throw EABSException(20106, "Cannot add data item to page. Page is full");
     const auto result = static_cast<std::uint16_t>(value + amount);
     if (found) {
-        if (result == 0) tree_.Remove(session, path);
+        if (result == 0) tree_.RemoveFound(session, path);
         else writeValue(session, path, result);
         return;
     }
@@ -55,26 +55,25 @@ void TABSBTreePageIndex::SetValue(std::int32_t session, PageNo pageNo, int amoun
         result = value - amount;
     }
     if (result < 0 || result > 0xFFFF) throw EABSException(20078, "Index error: invalid params");
-    if (result == 0) tree_.Remove(session, path);
+    if (result == 0) tree_.RemoveFound(session, path);
     else writeValue(session, path, static_cast<std::uint16_t>(result));
 }
 
 PageNo TABSBTreePageIndex::FindPageWithRoom(std::int32_t session, int needed) {
     TABSKeyPath path;
     if (!tree_.Last(session, path)) return kNoPage;
+    // Each leaf is pinned once and its entries read in place.
     const PageNo lastLeaf = path.Leaf().page;
-    for (;;) {
-        if (HasRoom(ValueAt(session, path), needed)) return PageAt(session, path);
-        if (path.Leaf().index == 0) break;
-        --path.Leaf().index;
+    {
+        const TABSBTreePage leaf(tree_.Pages(), session, lastLeaf, keyRef_);
+        for (int i = leaf.Count() - 1; i >= 0; --i)
+            if (HasRoom(getU16(leaf.Value(i)), needed)) return getI32(leaf.Key(i));
     }
     tree_.First(session, path);
     if (path.Leaf().page == lastLeaf) return kNoPage;  // one leaf: already examined
-    for (;;) {
-        if (HasRoom(ValueAt(session, path), needed)) return PageAt(session, path);
-        if (path.Leaf().index + 1 >= path.Leaf().count) break;
-        ++path.Leaf().index;
-    }
+    const TABSBTreePage leaf(tree_.Pages(), session, path.Leaf().page, keyRef_);
+    for (int i = 0; i < leaf.Count(); ++i)
+        if (HasRoom(getU16(leaf.Value(i)), needed)) return getI32(leaf.Key(i));
     return kNoPage;
 }
 

@@ -22,7 +22,7 @@ void TABSBTreeRecordIndex::DeleteKey(std::int32_t session, const std::uint8_t* k
     TABSKeyPath path;
     if (tree_.Find(session, {key, rid, {}}, smFirst, path, false) != srFound)
         throw EABSException(20250, "Index error: cannot delete entry. Entry not found");
-    tree_.Remove(session, path);
+    tree_.RemoveFound(session, path);
 }
 
 bool TABSBTreeRecordIndex::FindKey(std::int32_t session, const std::uint8_t* key, TABSKeyFind how,

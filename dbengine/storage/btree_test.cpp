@@ -171,6 +171,49 @@ TEST(BTreePageIndex, WalkSurvivesSplitsMergesAndDeletes) {
     t.Commit();
 }
 
+// Counting between two positions and skipping forward over many leaves give
+// what a walk entry by entry gives; the share of a position grows along the tree.
+TEST(BTreePageIndex, CountsBetweenPositionsAndSkipsLikeAWalk) {
+    TestDatabase t;
+    TABSBTreeRecordPageIndex index(t.Pages(), 1000);
+    index.CreateRoot(kSession);
+    for (int p = 1; p <= 3000; ++p) index.AddToValue(kSession, p, 1);  // several leaves
+    TABSBTree& tree = index.Tree();
+    struct Case {
+        PageNo from, to;
+        std::int64_t count;
+    };
+    for (const Case c : std::vector<Case>{{1, 1, 1},      {1, 3000, 3000}, {10, 20, 11},
+                                          {700, 2300, 1601}, {2999, 3000, 2}, {20, 10, 0},
+                                          {3000, 1, 0}}) {
+        TABSKeyPath from, to;
+        ASSERT_TRUE(index.FindPage(kSession, c.from, from));
+        ASSERT_TRUE(index.FindPage(kSession, c.to, to));
+        EXPECT_EQ(tree.CountFromTo(kSession, from, to), c.count) << c.from << ".." << c.to;
+        if (c.count > 0) {
+            TABSKeyPath skipped = from;
+            ASSERT_TRUE(tree.Skip(kSession, skipped, c.count - 1));
+            EXPECT_EQ(index.PageAt(kSession, skipped), c.to);
+            EXPECT_EQ(tree.PositionOf(kSession, skipped), c.to);
+        }
+    }
+    TABSKeyPath first, middle, last;
+    ASSERT_TRUE(index.FindPage(kSession, 1, first));
+    ASSERT_TRUE(index.FindPage(kSession, 1500, middle));
+    ASSERT_TRUE(index.FindPage(kSession, 3000, last));
+    EXPECT_LT(tree.CountFromTo(kSession, first, last, 2), 0);  // gives up after two leaves
+    EXPECT_FALSE(tree.Skip(kSession, middle, 1501));
+    EXPECT_EQ(index.PageAt(kSession, middle), 1500);
+    EXPECT_LT(TABSBTree::ShareOf(first), TABSBTree::ShareOf(middle));
+    EXPECT_LT(TABSBTree::ShareOf(middle), TABSBTree::ShareOf(last));
+    EXPECT_NEAR(TABSBTree::ShareOf(middle), 0.5, 0.1);
+    // Deleting through a path found for the entry keeps the tree whole.
+    for (int p = 1; p <= 3000; p += 3) index.SetValue(kSession, p, 0, 0);
+    tree.CheckIntegrity(kSession);
+    EXPECT_EQ(tree.EntryCount(kSession), 2000);
+    t.Commit();
+}
+
 // The integrity check names keys out of order, broken links and cycles.
 TEST(BTreePageIndex, IntegrityCheckFindsDamage) {
     struct Case {

@@ -212,6 +212,17 @@ TABSGetRecordResult TABSDiskRecordManager::edgeRecord(std::int32_t session,
 
 TABSGetRecordResult TABSDiskRecordManager::GetRecord(std::int32_t session,
                                                      TABSRecordRequest& request) {
+    if (request.direction == RecordDirection::Current && !request.first && !request.last) {
+        // A record read by its RecordID needs only its own page: a page that
+        // is no longer this table's record page, or an empty slot, has none.
+        const TABSRecordID at = request.id;
+        if (at.page <= 0) return grNotFound;
+        PinnedPage page(pages_, session, at.page);
+        if (!IsTableRecordPage(*page) || at.slot >= recordsPerPage_ || !slotUsed(*page, at.slot))
+            return grNotFound;
+        if (request.buffer) layout_.LoadRecord(slotData(*page, at.slot), request.buffer);
+        return grFound;
+    }
     TABSKeyPath probe;
     if (!pageIndex_.First(session, probe)) return grAfterLast;
     const bool forward = request.direction == RecordDirection::Next;
