@@ -13,9 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class DatabaseOpen : public ::testing::Test {
+class DatabaseComponentOpen : public ::testing::Test {
   protected:
-    DatabaseOpen() {
+    DatabaseComponentOpen() {
         session.SetSessionName("OpenTests");
         database.SetDatabaseName("Data");
         database.SetSessionName("OpenTests");
@@ -29,7 +29,7 @@ class DatabaseOpen : public ::testing::Test {
     TABSDatabase database{nullptr, "ABSDatabase1"};
 };
 
-TEST_F(DatabaseOpen, ChecksBeforeTheFileIsTouched) {
+TEST_F(DatabaseComponentOpen, ChecksBeforeTheFileIsTouched) {
     // The file does not exist.
     EXPECT_EQ(DatabaseErrorOf([&] { database.Open(); }),
               "ABSDatabase1: Database file '" + file + "' does not exist");
@@ -44,7 +44,7 @@ TEST_F(DatabaseOpen, ChecksBeforeTheFileIsTouched) {
     EXPECT_FALSE(database.Connected());
 }
 
-TEST_F(DatabaseOpen, ReadsTheFilesSettingsBack) {
+TEST_F(DatabaseComponentOpen, ReadsTheFilesSettingsBack) {
     TABSDatabase maker(nullptr, "Maker");
     maker.SetDatabaseName("Maker");
     maker.SetDatabaseFileName(file);
@@ -67,7 +67,7 @@ TEST_F(DatabaseOpen, ReadsTheFilesSettingsBack) {
     EXPECT_EQ(TABSDatabase::CurrentVersion(), "5.17 ");
 }
 
-TEST_F(DatabaseOpen, WrongPasswordIsRetriedWhenOnPasswordSetsOne) {
+TEST_F(DatabaseComponentOpen, WrongPasswordIsRetriedWhenOnPasswordSetsOne) {
     MakeDatabaseFile(file, "secret", 6);
     database.SetPassword("guess");
     int asked = 0;
@@ -82,7 +82,7 @@ TEST_F(DatabaseOpen, WrongPasswordIsRetriedWhenOnPasswordSetsOne) {
     EXPECT_EQ(database.EncryptionAlgorithm(), 6);
 }
 
-TEST_F(DatabaseOpen, WrongPasswordFailsWhenNobodyContinues) {
+TEST_F(DatabaseComponentOpen, WrongPasswordFailsWhenNobodyContinues) {
     MakeDatabaseFile(file, "secret", 6);
     int dialogAsked = 0;
     dialogs->askPassword = [&]() -> std::optional<std::string> {
@@ -104,7 +104,7 @@ TEST_F(DatabaseOpen, WrongPasswordFailsWhenNobodyContinues) {
     EXPECT_FALSE(database.Connected());
 }
 
-TEST_F(DatabaseOpen, PasswordDialogAnswerIsTheNewPassword) {
+TEST_F(DatabaseComponentOpen, PasswordDialogAnswerIsTheNewPassword) {
     MakeDatabaseFile(file, "secret", 6);
     dialogs->askPassword = []() -> std::optional<std::string> { return "secret"; };
     database.Open();
@@ -112,7 +112,7 @@ TEST_F(DatabaseOpen, PasswordDialogAnswerIsTheNewPassword) {
     EXPECT_EQ(database.Password(), "secret");
 }
 
-TEST_F(DatabaseOpen, FileNotClosedCorrectlyAsksOnNeedRepair) {
+TEST_F(DatabaseComponentOpen, FileNotClosedCorrectlyAsksOnNeedRepair) {
     MakeDatabaseFile(file);
     MarkNotClosedCorrectly(file);
     int asked = 0;
@@ -137,7 +137,7 @@ TEST_F(DatabaseOpen, FileNotClosedCorrectlyAsksOnNeedRepair) {
     EXPECT_TRUE(database.Connected());
 }
 
-TEST_F(DatabaseOpen, FileNotClosedCorrectlyAsksTheUserWithoutOnNeedRepair) {
+TEST_F(DatabaseComponentOpen, FileNotClosedCorrectlyAsksTheUserWithoutOnNeedRepair) {
     MakeDatabaseFile(file);
     MarkNotClosedCorrectly(file);
     std::vector<std::string> questions;
@@ -151,7 +151,7 @@ TEST_F(DatabaseOpen, FileNotClosedCorrectlyAsksTheUserWithoutOnNeedRepair) {
     EXPECT_TRUE(database.Connected());
 }
 
-TEST_F(DatabaseOpen, HandleSharedBorrowsTheEngineSessionOfAnotherComponent) {
+TEST_F(DatabaseComponentOpen, HandleSharedBorrowsTheEngineSessionOfAnotherComponent) {
     MakeDatabaseFile(file);
     TABSComponentOwner other("Other");
     TABSDatabase borrower(session, &other, "Borrower");
@@ -173,7 +173,7 @@ TEST_F(DatabaseOpen, HandleSharedBorrowsTheEngineSessionOfAnotherComponent) {
     EXPECT_FALSE(borrower.Connected());
 }
 
-TEST_F(DatabaseOpen, ClosingASharingComponentEndsTheTransactionItStarted) {
+TEST_F(DatabaseComponentOpen, ClosingASharingComponentEndsTheTransactionItStarted) {
     MakeDatabaseFile(file);
     TABSDatabase borrower(session, nullptr, "Borrower");
     borrower.SetDatabaseName("Data");
@@ -196,7 +196,7 @@ TEST_F(DatabaseOpen, ClosingASharingComponentEndsTheTransactionItStarted) {
     EXPECT_THAT(TableValues(database.EngineSession(), "Pending"), IsEmpty());
 }
 
-TEST_F(DatabaseOpen, TwoComponentsOfOneNameInASessionAreRefusedUnlessBothShare) {
+TEST_F(DatabaseComponentOpen, TwoComponentsOfOneNameInASessionAreRefusedUnlessBothShare) {
     MakeDatabaseFile(file);
     database.Open();
     TABSDatabase second(session, nullptr, "ABSDatabase2");
@@ -216,7 +216,7 @@ TEST_F(DatabaseOpen, TwoComponentsOfOneNameInASessionAreRefusedUnlessBothShare) 
     EXPECT_TRUE(second.Connected());
 }
 
-TEST_F(DatabaseOpen, MultiUserDatabasesOfTwoSessionsOpenTheFileApart) {
+TEST_F(DatabaseComponentOpen, MultiUserDatabasesOfTwoSessionsOpenTheFileApart) {
     MakeDatabaseFile(file);
     TABSSession otherSession(nullptr, "ABSSession2");
     otherSession.SetSessionName("OpenTestsToo");
@@ -232,7 +232,7 @@ TEST_F(DatabaseOpen, MultiUserDatabasesOfTwoSessionsOpenTheFileApart) {
     EXPECT_NE(&database.EngineSession().Database(), &other.EngineSession().Database());
 }
 
-TEST_F(DatabaseOpen, GetTableNamesLeavesTheConnectionAsItWas) {
+TEST_F(DatabaseComponentOpen, GetTableNamesLeavesTheConnectionAsItWas) {
     MakeDatabaseFile(file);
     EXPECT_THAT(database.GetTableNames(), IsEmpty());
     EXPECT_FALSE(database.Connected());

@@ -66,7 +66,7 @@ TEST(SessionList, SessionsMadeAndFoundFromSeveralThreads) {
     EXPECT_EQ(Sessions().Count(), before);
 }
 
-TEST(Session, NamingRules) {
+TEST(SessionComponent, NamingRules) {
     TABSSession first(nullptr, "First");
     first.SetSessionName("NamedOnce");
     TABSSession second(nullptr, "Second");
@@ -87,7 +87,7 @@ TEST(Session, NamingRules) {
     EXPECT_EQ(Sessions().Find("NamedOnce"), nullptr);
 }
 
-TEST(Session, StartRunsOnStartupEachTimeAndStartsTheDefaultSession) {
+TEST(SessionComponent, StartRunsOnStartupEachTimeAndStartsTheDefaultSession) {
     TABSSession session(nullptr, "Starting");
     session.SetSessionName("StartingSession");
     int startups = 0;
@@ -104,7 +104,7 @@ TEST(Session, StartRunsOnStartupEachTimeAndStartsTheDefaultSession) {
     EXPECT_EQ(startups, 2);
 }
 
-TEST(Session, AutoSessionNameTakesTheLowestFreeNumberAndFreesIt) {
+TEST(SessionComponent, AutoSessionNameTakesTheLowestFreeNumberAndFreesIt) {
     TABSComponentOwner formA("FormA"), formB("FormB"), formC("FormC");
     TABSSession a(&formA, "ABSSession1"), b(&formB, "ABSSession1");
     a.SetAutoSessionName(true);
@@ -121,7 +121,7 @@ TEST(Session, AutoSessionNameTakesTheLowestFreeNumberAndFreesIt) {
     EXPECT_EQ(c.SessionName(), "Other_1");
 }
 
-TEST(Session, AutoSessionNamePassesOverANameAnotherSessionHas) {
+TEST(SessionComponent, AutoSessionNamePassesOverANameAnotherSessionHas) {
     TABSSession byHand(nullptr, "ByHand");
     byHand.SetSessionName("taken_1");
     TABSComponentOwner form("Form");
@@ -130,7 +130,7 @@ TEST(Session, AutoSessionNamePassesOverANameAnotherSessionHas) {
     EXPECT_EQ(automatic.SessionName(), "Taken_2");
 }
 
-TEST(Session, AutoSessionNameMovesTheDatabasesOfItsOwner) {
+TEST(SessionComponent, AutoSessionNameMovesTheDatabasesOfItsOwner) {
     TABSComponentOwner form("Form");
     TABSSession session(&form, "Sess");
     TABSDatabase database(&form, "ABSDatabase1");
@@ -142,7 +142,7 @@ TEST(Session, AutoSessionNameMovesTheDatabasesOfItsOwner) {
     EXPECT_THAT(session.Databases(), ElementsAre(&database));
 }
 
-TEST(Session, AutoSessionNameKeepsToOneSessionPerOwner) {
+TEST(SessionComponent, AutoSessionNameKeepsToOneSessionPerOwner) {
     TABSComponentOwner form("Form");
     TABSSession first(&form, "First");
     {
@@ -176,7 +176,7 @@ TEST(ComponentOwner, ComponentsOutlivingTheirOwnerAreLeftWithoutOne) {
     EXPECT_EQ(session.SessionName(), "Sess_1");
 }
 
-TEST(Session, OpenDatabaseCountsUsesAndKeepConnectionDecidesTheLastClose) {
+TEST(SessionComponent, OpenDatabaseCountsUsesAndKeepConnectionDecidesTheLastClose) {
     TempFolder dir;
     const auto file = dir.File("Counted");
     MakeDatabaseFile(file);
@@ -205,7 +205,7 @@ TEST(Session, OpenDatabaseCountsUsesAndKeepConnectionDecidesTheLastClose) {
     EXPECT_FALSE(database.Connected());
 }
 
-TEST(Session, ATemporaryDatabaseThatFailsToOpenIsFreed) {
+TEST(SessionComponent, ATemporaryDatabaseThatFailsToOpenIsFreed) {
     TABSSession session(nullptr, "Temporaries");
     session.SetSessionName("TemporariesSession");
     // The in-memory database is not available in this build.
@@ -213,7 +213,7 @@ TEST(Session, ATemporaryDatabaseThatFailsToOpenIsFreed) {
     EXPECT_THAT(session.Databases(), IsEmpty());
 }
 
-TEST(Session, FindDatabasePrefersTheOwnersSharedObject) {
+TEST(SessionComponent, FindDatabasePrefersTheOwnersSharedObject) {
     TABSComponentOwner formA("FormA"), formB("FormB");
     TABSSession session(nullptr, "Finder");
     session.SetSessionName("FinderSession");
@@ -229,7 +229,7 @@ TEST(Session, FindDatabasePrefersTheOwnersSharedObject) {
     EXPECT_EQ(session.FindDatabase(""), nullptr);  // an unnamed component is not found
 }
 
-TEST(Session, CloseClosesItsDatabasesAndDestructionReturnsThemToTheDefaultSession) {
+TEST(SessionComponent, CloseClosesItsDatabasesAndDestructionReturnsThemToTheDefaultSession) {
     TempFolder dir;
     const auto file = dir.File("Stopped");
     MakeDatabaseFile(file);
@@ -252,7 +252,7 @@ TEST(Session, CloseClosesItsDatabasesAndDestructionReturnsThemToTheDefaultSessio
     EXPECT_EQ(NativeErrorOf([&] { database.Open(); }), 20002);
 }
 
-TEST(Session, ADatasetsSessionTakesOverTheDatabaseOfTheDefaultSession) {
+TEST(SessionComponent, ADatasetsSessionTakesOverTheDatabaseOfTheDefaultSession) {
     TABSDatabase database(nullptr, "ABSDatabase1");
     database.SetDatabaseName("Movable");
     TABSSession session(nullptr, "Target");
@@ -267,7 +267,7 @@ TEST(Session, ADatasetsSessionTakesOverTheDatabaseOfTheDefaultSession) {
     EXPECT_EQ(NativeErrorOf([] { SessionForDataSet("NoSuchSession", "Movable"); }), 20002);
 }
 
-TEST(Session, MovingADatabaseChecksItsNameInTheNewSession) {
+TEST(SessionComponent, MovingADatabaseChecksItsNameInTheNewSession) {
     TABSSession session(nullptr, "Target");
     session.SetSessionName("DupTarget");
     TABSDatabase resident(session, nullptr, "Resident");
