@@ -33,7 +33,8 @@ TABSGetMode CursorMode(TGetMode mode) {
 
 }  // namespace
 
-TABSDataSet::TABSDataSet(std::string name) : TDataSet(std::move(name)) {}
+TABSDataSet::TABSDataSet(std::string name, TABSComponentOwner* owner)
+    : TDataSet(std::move(name)), TABSOwnedComponent(owner) {}
 
 TABSDataSet::~TABSDataSet() { CloseOnDestroy(); }
 

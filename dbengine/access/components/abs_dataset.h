@@ -21,11 +21,14 @@
 
 #include "dbengine/access/cursor/local_cursor.h"
 #include "dbengine/access/metadata/adv_defs.h"
+#include "dbengine/access/sessions/component.h"
+#include "dbengine/access/sessions/database_client.h"
 #include "platform/dataset/dataset.h"
 
 namespace kvarnis::engine {
 
 class TABSBLOBStream;
+class TABSDatabase;
 
 // Native codes of the dataset components' own engine errors.
 namespace dataset_errors {
@@ -47,9 +50,10 @@ constexpr std::int32_t kIndexVanished = 10325;  // "Cannot find index %s"
 constexpr std::int32_t kNoCursorForBlob = 10105;
 }  // namespace dataset_errors
 
-class TABSDataSet : public dataset::TDataSet {
+class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public TABSDatabaseClient {
   public:
-    explicit TABSDataSet(std::string name = {});
+    // `owner` is the form or data module holding the dataset (may be null).
+    explicit TABSDataSet(std::string name = {}, TABSComponentOwner* owner = nullptr);
     ~TABSDataSet() override;
 
     // --- Database ----------------------------------------------------------
@@ -75,6 +79,14 @@ class TABSDataSet : public dataset::TDataSet {
     TABSLocalSession* EngineSession() const { return session_; }
     // The cursor while open.
     TABSLocalCursor* Cursor() const { return cursor_.get(); }
+    // The database component the open dataset works through (null with
+    // SetEngineSession).
+    TABSDatabase* Database() const { return database_; }
+
+    // --- TABSDatabaseClient, TABSOwnedComponent --------------------------------------
+    void CloseFromDatabase() override { Close(); }
+    bool IsQuery() const override { return false; }
+    void OwnerSessionRenamed(const std::string& sessionName) override;
 
     // --- Definitions ---------------------------------------------------------
     // The component-level definitions of the table (filled at open, used to
@@ -177,10 +189,14 @@ class TABSDataSet : public dataset::TDataSet {
     dataset::TRecordBuffer ActiveRecordBuffer() const override;
 
     // Finds the database and its engine session (Session()); Unbind lets go.
+    // Bindings nest: a closed table's structure operations bind for their
+    // duration, an open dataset stays bound until it closes.
     void BindDatabase();
     void UnbindDatabase();
     // Whether closing keeps FieldDefs, IndexDefs and the component-level definitions.
     virtual bool KeepsDefinitions() const { return false; }
+    // Whether the database was connected before the first binding made it so.
+    bool DatabaseWasConnected() const { return connectedBeforeBind_; }
     // Whether the database shows no dialogs (no wait window).
     bool SilentDatabase() const;
 
@@ -201,6 +217,9 @@ class TABSDataSet : public dataset::TDataSet {
     bool readOnly_ = false;
     TABSLocalSession* directSession_ = nullptr;
     TABSLocalSession* session_ = nullptr;
+    TABSDatabase* database_ = nullptr;
+    int bindCount_ = 0;
+    bool connectedBeforeBind_ = true;
     std::unique_ptr<TABSLocalCursor> cursor_;
     std::vector<std::uint8_t> savedEdit_;  // the active buffer as it was when editing began
     std::vector<int> keyFieldNos_;

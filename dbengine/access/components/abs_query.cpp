@@ -4,7 +4,8 @@
 
 namespace kvarnis::engine {
 
-TABSQuery::TABSQuery(std::string name) : TABSDataSet(std::move(name)) {}
+TABSQuery::TABSQuery(std::string name, TABSComponentOwner* owner)
+    : TABSDataSet(std::move(name), owner) {}
 
 TABSQuery::~TABSQuery() { CloseOnDestroy(); }
 

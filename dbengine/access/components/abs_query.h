@@ -17,7 +17,8 @@ constexpr std::int32_t kSqlNotSupported = 20390;
 
 class TABSQuery : public TABSDataSet {
   public:
-    explicit TABSQuery(std::string name = {});
+    explicit TABSQuery(std::string name = {}, TABSComponentOwner* owner = nullptr);
+    bool IsQuery() const override { return true; }
     ~TABSQuery() override;
 
     // The dataset whose current record gives the parameters their values.

@@ -2,6 +2,7 @@
 
 #include "dbengine/access/components/abs_table.h"
 
+#include "dbengine/access/sessions/database_component.h"
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/page_manager.h"
 #include "platform/dataset/data_source.h"
@@ -20,7 +21,8 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-TABSTable::TABSTable(std::string name) : TABSDataSet(std::move(name)) {
+TABSTable::TABSTable(std::string name, TABSComponentOwner* owner)
+    : TABSDataSet(std::move(name), owner) {
     masterLink_.OnMasterChange = [this] { MasterChanged(); };
     masterLink_.OnMasterDisable = [this] { MasterDisabled(); };
 }
@@ -80,9 +82,13 @@ void TABSTable::CursorOpened() {
 bool TABSTable::Exists() {
     if (Active()) return true;
     bool exists = false;
+    TABSDatabase* database = nullptr;
+    bool wasConnected = true;
     try {
         CheckTableName();
         BindDatabase();
+        database = Database();
+        wasConnected = !database || DatabaseWasConnected();
         try {
             TABSDiskDatabaseData& db = Session().Database();
             db.TableList().Load(kSystemSession);
@@ -92,6 +98,10 @@ bool TABSTable::Exists() {
             throw;
         }
         UnbindDatabase();
+        // A database connected only for the answer is disconnected again.
+        if (!wasConnected && database && database->Connected() && database->UseCount() == 0 &&
+            !database->Temporary())
+            database->Close();
     } catch (const std::exception&) {
         return false;
     }

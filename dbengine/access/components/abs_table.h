@@ -36,7 +36,7 @@ struct TABSExportToSqlOptions {
 
 class TABSTable : public TABSDataSet {
   public:
-    explicit TABSTable(std::string name = {});
+    explicit TABSTable(std::string name = {}, TABSComponentOwner* owner = nullptr);
     ~TABSTable() override;
 
     // --- Properties ------------------------------------------------------------

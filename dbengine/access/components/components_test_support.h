@@ -33,6 +33,23 @@ class ComponentDatabase {
     // Creates table `name` from component-level definitions.
     void Create(const std::string& name, const TABSAdvFieldDefs& advFields,
                 const TABSAdvIndexDefs& advIndexes = {}) {
+        CreateIn(*session, name, advFields, advIndexes);
+    }
+    // The same in `on`; without definitions, a Devices table (CreateDevices).
+    static void CreateIn(TABSLocalSession& on, const std::string& name,
+                         const TABSAdvFieldDefs& advFields = {},
+                         const TABSAdvIndexDefs& advIndexes = {}) {
+        if (advFields.Count() == 0) {
+            TABSAdvFieldDefs fields;
+            fields.Add("Code", DeclaredType::String, 10);
+            fields.Add("Name", DeclaredType::String, 30);
+            fields.Add("Made", DeclaredType::Integer);
+            TABSAdvIndexDefs indexes;
+            indexes.Add("ByName", "Name", {dataset::ixUnique});
+            indexes.Add("ByCodeMade", "Code;Made");
+            CreateIn(on, name, fields, indexes);
+            return;
+        }
         TABSAdvFieldDefs f = advFields;
         TABSAdvIndexDefs ix = advIndexes;
         NormalizeForCreate(name, f, ix);
@@ -40,7 +57,7 @@ class ComponentDatabase {
         TABSIndexDefs indexes;
         TABSConstraintDefs constraints;
         AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
-        TABSLocalCursor cursor(*session, name);
+        TABSLocalCursor cursor(on, name);
         cursor.CreateTable(fields, indexes, constraints);
     }
 
@@ -61,14 +78,7 @@ class ComponentDatabase {
 // Devices(Code string 10, Name string 30, Made integer) with a unique index on
 // Name and a two-field index on Code;Made.
 inline void CreateDevices(ComponentDatabase& db, const std::string& name = "Devices") {
-    TABSAdvFieldDefs fields;
-    fields.Add("Code", DeclaredType::String, 10);
-    fields.Add("Name", DeclaredType::String, 30);
-    fields.Add("Made", DeclaredType::Integer);
-    TABSAdvIndexDefs indexes;
-    indexes.Add("ByName", "Name", {dataset::ixUnique});
-    indexes.Add("ByCodeMade", "Code;Made");
-    db.Create(name, fields, indexes);
+    ComponentDatabase::CreateIn(*db.session, name);
 }
 
 // Appends records (Code, Name, Made) through the component.
