@@ -326,6 +326,56 @@ TEST_F(DataSetTest, BookmarksFindCompareAndExpire) {
     EXPECT_EQ(table->FieldByName("Name").AsString(), "Alpha2");
 }
 
+TEST_F(DataSetTest, RefreshAsksTheFilterHandlerAgain) {
+    int minimum = 2000;
+    table->SetOnFilterRecord([&](dataset::TDataSet& d, bool& accept) {
+        accept = d.FieldByName("Made").AsInteger() >= minimum;
+    });
+    table->SetFiltered(true);
+    EXPECT_EQ(table->RecordCount(), 2);
+    minimum = 1990;
+    table->Refresh();
+    EXPECT_EQ(table->RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, ChangesByAnotherComponentComeBackAsEngineErrors) {
+    auto other = db.Table("Devices", "ABSTable2");
+    other->Open();
+    table->First();
+    table->Edit();
+    table->FieldByName("Made").SetAsInteger(1);
+    other->First();
+    other->Delete();
+    int editErrors = 0;
+    table->OnPostError = [&](dataset::TDataSet&, dataset::EDatabaseError&, dataset::TDataAction&) {
+        ++editErrors;
+    };
+    try {
+        table->Post();
+        FAIL();
+    } catch (const EABSEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), -6);
+        EXPECT_STREQ(e.what(),
+                     "Morvante Engine Error # -6 Error updating record - record was deleted by "
+                     "other process");
+    }
+    EXPECT_EQ(editErrors, 1);
+    EXPECT_EQ(table->State(), dataset::dsEdit);
+    table->Cancel();
+
+    // The first record is gone for this component too once it reads again.
+    table->First();
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "Alpha2");
+    other->First();
+    other->Delete();
+    try {
+        table->Delete();
+        FAIL();
+    } catch (const EABSEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), -7);
+    }
+}
+
 TEST_F(DataSetTest, RecordNumberWhileInsertingIsUnknown) {
     table->First();
     table->Insert();

@@ -154,6 +154,48 @@ TEST(TableStructureTest, PercentDoneHandlerStopsTheCopy) {
     EXPECT_EQ(NativeErrorOf([&] { table->CopyTable(""); }), 30447);
 }
 
+// A wait window that records what it was told.
+class RecordingWaitWindow : public TABSWaitWindow {
+  public:
+    explicit RecordingWaitWindow(std::vector<std::string>& log) : log_(log) {}
+    void Start(std::string_view message) override {
+        log_.push_back("start " + std::string(message));
+    }
+    bool Progress(int) override {
+        ++progress_;
+        return true;
+    }
+    void Finish() override { log_.push_back("finish after " + std::to_string(progress_)); }
+
+  private:
+    std::vector<std::string>& log_;
+    int progress_ = 0;
+};
+
+TEST(TableStructureTest, CopyWithoutHandlerShowsTheWaitWindow) {
+    ComponentDatabase db;
+    CreateDevices(db);
+    auto table = db.Table("Devices");
+    table->Open();
+    AddDevices(*table, {{"A", "Alpha", 1}, {"B", "Bravo", 2}});
+    const std::string target = db.dir.File("Copy");
+    {
+        TABSLocalSession creator;
+        creator.fileName = target;
+        creator.CreateDatabase();
+    }
+    std::vector<std::string> log;
+    TABSEngineDialogs saved = EngineDialogs();
+    EngineDialogs().makeWaitWindow = [&] { return std::make_unique<RecordingWaitWindow>(log); };
+    const bool copied = table->CopyTable(target);
+    EngineDialogs() = saved;
+    EXPECT_TRUE(copied);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "start Copy Table...");
+    EXPECT_THAT(log[1], HasSubstr("finish after"));
+    EXPECT_NE(log[1], "finish after 0");
+}
+
 TEST(TableStructureTest, RestructureKeepsTheRecordsOfFieldsThatStay) {
     ComponentDatabase db;
     CreateDevices(db);
