@@ -1,9 +1,8 @@
 // The engine side of dataset-sqlite: UCHET1 built through the storage layer,
-// then reached as a table object of the registers page reaches it: a session
-// on the file and a cursor on the table, with the filter expression and
-// Locate of a dataset.
+// then reached as the registers page reaches it: a database component on the
+// file and table components on its tables, with their Filter, Locate and
+// Open.
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,131 +12,119 @@
 #include "bench/side_process.h"
 #include "bench/uchet_engine_table.h"
 #include "bench/uchet_rows.h"
-#include "dbengine/access/cursor/abs_session.h"
-#include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/components/abs_table.h"
+#include "dbengine/access/sessions/database_component.h"
 #include "platform/os/code_page.h"
 
 namespace kvarnis::bench {
 
 namespace {
 using namespace kvarnis::engine;
+using dataset::TField;
+using dataset::TFieldValue;
 
-TABSVariant number(std::int64_t n) {
-    TABSVariant value(StorageType::Largeint);
-    value.SetLargeint(n);
-    return value;
+// A connected database component named `name` on `file` (UTF-8 path).
+std::unique_ptr<TABSDatabase> openDatabase(const std::string& name, const std::string& file) {
+    auto db = std::make_unique<TABSDatabase>(nullptr, name + "Component");
+    db->SetDatabaseName(name);
+    db->SetDatabaseFileName(os::utf8ToAnsi(file));  // engine file names are ANSI
+    db->Open();
+    return db;
 }
 
-TABSVariant ansiText(const std::string& text) {
-    TABSVariant value(StorageType::AnsiString);
-    value.SetString(text);
-    return value;
+// An open table component on `table` (engine text) of database `database`.
+std::unique_ptr<TABSTable> openTable(const std::string& database, const std::string& table) {
+    auto t = std::make_unique<TABSTable>();
+    t->SetDatabaseName(database);
+    t->SetTableName(table);
+    t->Open();
+    return t;
+}
+
+std::string fieldName(int column) {
+    return os::utf8ToAnsi(UchetColumns()[static_cast<std::size_t>(column)].name);
 }
 
 // What both sides read of a record: its key and the characters of its
 // pipeline name.
-std::int64_t keyAndPipe(const TABSLocalCursor& cursor, const std::vector<std::uint8_t>& buffer) {
-    std::int64_t sum = cursor.GetFieldValue(buffer.data(), UchetKeyColumn()).AsLargeint();
-    const TABSVariant pipe = cursor.GetFieldValue(buffer.data(), UchetPipeColumn());
-    if (!pipe.IsNull()) sum += CountCharacters(pipe.AsString(), TextEncoding::Ansi);
-    return sum;
-}
-
-// Every record the cursor shows from the first: the key and the characters
-// of the pipeline name of each added up; `rows` counts them.
-std::int64_t walkShown(TABSLocalCursor& cursor, std::vector<std::uint8_t>& buffer,
-                       std::int64_t& rows) {
-    std::int64_t sum = 0;
-    cursor.First();
-    while (cursor.GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
-        sum += keyAndPipe(cursor, buffer);
-        ++rows;
-    }
-    return sum;
+std::int64_t keyAndPipe(const TField& key, const TField& pipe) {
+    return key.AsInteger() + CountCharacters(pipe.AsString(), TextEncoding::Ansi);
 }
 
 // Locates each value in `field` and adds up what is read of the records found.
-std::int64_t locateEach(TABSLocalCursor& cursor, std::vector<std::uint8_t>& buffer, int field,
-                        const std::vector<TABSVariant>& values) {
-    const std::string name = cursor.FieldName(field);
+std::int64_t locateEach(TABSTable& table, int column, const std::vector<TFieldValue>& values) {
+    const std::string name = fieldName(column);
+    const TField& key = table.FieldByName(fieldName(UchetKeyColumn()));
+    const TField& pipe = table.FieldByName(fieldName(UchetPipeColumn()));
     std::int64_t sum = 0;
-    for (const TABSVariant& value : values) {
-        if (!cursor.Locate(name, {value}, false, false))
+    for (const TFieldValue& value : values) {
+        if (!table.Locate(name, {value}, {}))
             throw std::runtime_error("a value was not located in " + os::ansiToUtf8(name));
-        if (cursor.GetRecord(TABSGetMode::Current, buffer.data()) != cgrOk)
-            throw std::runtime_error("the located record cannot be read");
-        sum += keyAndPipe(cursor, buffer);
+        sum += keyAndPipe(key, pipe);
     }
     return sum;
 }
 
 void uchetSteps(const DatasetRun& run) {
-    TABSLocalSession session;
-    session.databaseName = "Bench";
-    session.fileName = run.table.file;
-    session.Connect();
-    session.Database().PageManager().SetCacheCapacity(
+    const auto db = openDatabase("Bench", run.table.file);
+    db->EngineSession().Database().PageManager().SetCacheCapacity(
         static_cast<std::size_t>(run.table.cachePages));
-    TABSLocalCursor cursor(session, kUchetTableName);
-    cursor.OpenTable();
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(cursor.RecordBufferSize()));
+    const auto table = openTable("Bench", kUchetTableName);
+    const TField& key = table->FieldByName(fieldName(UchetKeyColumn()));
+    const TField& pipe = table->FieldByName(fieldName(UchetPipeColumn()));
 
     StepTimer timer;
     for (const auto& [step, text] : {std::pair{"filter-scan", FilterScanText()},
                                      std::pair{"filter-index", FilterIndexText()}}) {
         timer.Restart();
-        cursor.SetFilterExpression(os::utf8ToAnsi(text), false, true);
-        std::int64_t rows = 0;
-        const std::int64_t sum = walkShown(cursor, buffer, rows);
+        table->SetFilter(os::utf8ToAnsi(text));
+        table->SetFiltered(true);
+        std::int64_t rows = 0, sum = 0;
+        for (; !table->Eof(); table->Next()) {
+            sum += keyAndPipe(key, pipe);
+            ++rows;
+        }
         timer.Print(step);
         PrintFact(std::string(step) + "-sum",
                   std::to_string(rows) + " rows " + std::to_string(sum));
     }
-    cursor.ClearFilterExpression();
+    table->SetFiltered(false);
 
     const UchetRowMaker maker(TextEncoding::Ansi);
-    std::vector<TABSVariant> pipes, meters;
-    for (std::int64_t key : LookupKeys(run.locates, run.table.rows))
-        pipes.push_back(ansiText(maker.PipeName(key, 0)));
+    std::vector<TFieldValue> pipes, meters;
+    for (std::int64_t k : LookupKeys(run.locates, run.table.rows))
+        pipes.emplace_back(maker.PipeName(k, 0));
     UchetRow row;
-    for (std::int64_t key : LookupKeys(run.scans, run.table.rows)) {
-        maker.Fill(key, 0, row);
-        meters.push_back(number(row.numbers[static_cast<std::size_t>(UchetMeterNumberColumn())]));
+    for (std::int64_t k : LookupKeys(run.scans, run.table.rows)) {
+        maker.Fill(k, 0, row);
+        meters.emplace_back(row.numbers[static_cast<std::size_t>(UchetMeterNumberColumn())]);
     }
     timer.Restart();
-    std::int64_t sum = locateEach(cursor, buffer, UchetPipeColumn(), pipes);
+    std::int64_t sum = locateEach(*table, UchetPipeColumn(), pipes);
     timer.Print("locate-index");
     PrintFact("locate-index-sum", std::to_string(sum));
     timer.Restart();
-    sum = locateEach(cursor, buffer, UchetMeterNumberColumn(), meters);
+    sum = locateEach(*table, UchetMeterNumberColumn(), meters);
     timer.Print("locate-scan");
     PrintFact("locate-scan-sum", std::to_string(sum));
+    table->Close();
+    db->Close();
 }
 
 // One open of the subdivision database as the registers page makes it: the
-// database, then a table object per name, each open on its first record.
-// Answers the number of records read (one per non-empty table).
+// database component, then a table component per name, each opened (which
+// reads its first record). Answers the number of non-empty tables.
 std::int64_t openSubdivision(const DatasetRun& run, const std::vector<std::string>& tables) {
-    TABSLocalSession session;
-    session.databaseName = "Subdivision";
-    session.fileName = os::utf8ToAnsi(run.openFile);  // engine file names are ANSI
-    session.Connect();
+    const auto db = openDatabase("Subdivision", run.openFile);
     std::int64_t records = 0;
     {
-        std::vector<std::unique_ptr<TABSLocalCursor>> objects;
-        std::vector<std::uint8_t> buffer;
+        std::vector<std::unique_ptr<TABSTable>> objects;
         for (const std::string& name : tables) {
-            auto& cursor = objects.emplace_back(std::make_unique<TABSLocalCursor>(session, name));
-            cursor->OpenTable();
-            buffer.resize(static_cast<std::size_t>(cursor->RecordBufferSize()));
-            cursor->First();
-            if (cursor->GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
-                ++records;
-                cursor->FreeRecordBuffer(buffer.data());
-            }
+            objects.push_back(openTable("Subdivision", name));
+            records += !objects.back()->Eof();
         }
     }
-    session.Disconnect();
+    db->Close();
     return records;
 }
 

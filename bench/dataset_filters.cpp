@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "bench/dataset_sides.h"
 #include "bench/uchet_rows.h"
 #include "dbengine/values/day_time.h"
 #include "registry/schema/schema.h"
+#include "tools/datagen/program_databases.h"
 
 namespace kvarnis::bench {
 
@@ -52,6 +54,14 @@ std::vector<std::string> RegisterPageObjects() {
     }
     names.insert(names.end(), dropDowns.begin(), dropDowns.end());
     return names;
+}
+
+std::string WriteSubdivisionFile(const std::string& dir) {
+    datagen::writeProgramDatabases(dir);
+    const std::filesystem::path copy = std::filesystem::path(dir) / "subdivision.db";
+    std::filesystem::copy_file(datagen::demoSubdivisionPath(dir), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy.string();
 }
 
 }  // namespace kvarnis::bench

@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "bench/side_process.h"
-#include "tools/datagen/program_databases.h"
 
 namespace kvarnis::bench {
 namespace {
@@ -33,14 +32,13 @@ TEST(DatasetSides, BothSidesRunEveryStepAndAgree) {
     const fs::path dir =
         fs::temp_directory_path() / ("kvarnis_dataset_sides_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    datagen::writeProgramDatabases(dir);
     DatasetRun run;
     run.table.rows = 600;
     run.table.batch = 100;
     run.table.cachePages = 64;
     run.locates = 50;
     run.scans = 20;
-    run.openFile = datagen::demoSubdivisionPath(dir).string();
+    run.openFile = WriteSubdivisionFile(dir.string());
     run.opens = 2;
 
     run.table.file = (dir / "engine.db").string();

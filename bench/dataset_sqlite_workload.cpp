@@ -19,7 +19,6 @@
 #include "bench/uchet_rows.h"
 #include "bench/workload.h"
 #include "dbengine/storage/page_manager.h"
-#include "tools/datagen/program_databases.h"
 
 namespace kvarnis::bench {
 
@@ -83,8 +82,7 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     const fs::path dir = options.Text("--dir", fs::temp_directory_path().string());
     const std::string stem = "kvarnis_bench_dataset_" + std::to_string(::getpid());
     const fs::path programDir = dir / stem;
-    datagen::writeProgramDatabases(programDir);
-    run.openFile = datagen::demoSubdivisionPath(programDir).string();
+    run.openFile = WriteSubdivisionFile(programDir.string());
 
     std::printf(
         "dataset-sqlite: UCHET1 with an integer key, %zu fields, %ld rows, indexes on the key, "
