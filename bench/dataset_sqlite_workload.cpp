@@ -87,7 +87,7 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     std::printf(
         "dataset-sqlite: UCHET1 with an integer key, %zu fields, %ld rows, indexes on the key, "
         "Трубопровод and КодВида; page cache %ld pages on both sides\n"
-        "  engine: a session and a cursor per table object, its filter expression and Locate; "
+        "  engine: a database component and table components, their Filter, Locate and Open; "
         "SQLite %s: a connection, prepared statements\n"
         "  filter-scan: %s\n  filter-index: %s\n"
         "  %ld locates on Трубопровод, %ld on УчетНомер; the demo subdivision opened %ld times\n",
