@@ -92,6 +92,7 @@ void TABSDataSet::InternalOpen() {
             throw EABSException(dataset_errors::kNoTableHandle, "Error creating table handle");
         if (cursor_->readOnly) readOnly_ = true;
         LoadDefinitionsFromCursor();
+        cursor_->ClearRange();
         CursorOpened();
         RebuildKeyFields();
         if (Fields().Count() == 0) CreateFields();
@@ -109,7 +110,6 @@ void TABSDataSet::InternalOpen() {
         }
         filterRecord_ = std::make_unique<Record>();
         filterRecord_->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
-        cursor_->ClearRange();
     } catch (...) {
         keyBuffers_.clear();
         filterRecord_.reset();

@@ -75,7 +75,7 @@ void TABSTable::CursorOpened() {
     Cursor()->SetIndexName(index);
     if (masterLink_.Active() && !masterLink_.Fields().empty()) {
         RebuildKeyFields();
-        MasterChanged();
+        ApplyMasterRange();
     }
 }
 

@@ -149,6 +149,8 @@ class TABSTable : public TABSDataSet {
                                                   std::string_view message);
     void PrepareKeyEditing(TKeyIndex index, bool clear);
     bool KeySearchInUse(TKeyIndex index, bool nearest);
+    // The range of the master's current values on the active index.
+    void ApplyMasterRange();
     void MasterChanged();
     void MasterDisabled();
 

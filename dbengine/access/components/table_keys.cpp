@@ -182,18 +182,22 @@ void TABSTable::SetMasterFields(std::string names) {
     if (Active() && masterLink_.Active() && !masterLink_.Fields().empty()) MasterChanged();
 }
 
-void TABSTable::MasterChanged() {
-    if (!Active() || !Cursor()) return;
+void TABSTable::ApplyMasterRange() {
     const auto& masterFields = masterLink_.Fields();
     if (masterFields.size() > KeyFieldNos().size())
         dataset::DatabaseError(
             dataset::FormatMessage(dataset::messages::kNoIndexForFields, {MasterFields()}), Name());
-    CheckBrowseMode();
     TABSRangeBound bound;
     for (std::size_t i = 0; i < masterFields.size(); ++i)
         bound.values.push_back(KeyValueFor(KeyFieldNos()[i], masterFields[i]->AsVariant()));
     Cursor()->SetRange(bound, bound);
     rangeApplied_ = true;
+}
+
+void TABSTable::MasterChanged() {
+    if (!Active() || !Cursor()) return;
+    CheckBrowseMode();
+    ApplyMasterRange();
     First();
 }
 

@@ -186,6 +186,13 @@ TEST_F(TableTest, MasterDetailShowsTheMastersRecords) {
 
     table->SetMasterSource(nullptr);
     EXPECT_EQ(table->RecordCount(), 4);
+
+    // A detail opened on a linked master starts with the master's records.
+    table->Close();
+    table->SetMasterSource(&source);
+    master->First();
+    table->Open();
+    EXPECT_THAT(Column(*table, "Name"), ElementsAre("Able", "Alpha"));
 }
 
 // --- Through the session and database components ------------------------------------
