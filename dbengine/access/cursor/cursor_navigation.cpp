@@ -29,6 +29,7 @@ void TABSLocalCursor::resetOrder() {
         order_ = std::make_unique<TABSPhysicalOrder>(table_->Records(), session);
     }
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 bool TABSLocalCursor::readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into) {
@@ -62,13 +63,21 @@ void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const
 bool TABSLocalCursor::stepVisible(bool forward) {
     TABSCursorOrder& ord = order();
     const bool test = HasVisibilityTest();
-    // On an index, a range bounds the walk: it starts at the range's edge
-    // and stops at the first record past the other one.
+    // On an index, the span of the range and the filter's index conditions
+    // bounds the walk: it starts at the span's edge and stops past the other.
     auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&ord);
+    const VisibleSpan* span = test ? visibleSpan() : nullptr;
+    if (span && span->empty) return false;
     const TABSRecordKeyRef* keyRef = ord.KeyRef();
     TABSRecordID id;
     bool ok;
-    if (forward && bof_) {
+    const bool fromEdge = forward ? bof_ : eof_;
+    if (span &&
+        (fromEdge || (forward ? indexOrder->CompareWith(currentPosition(), span->low) < 0
+                              : indexOrder->CompareWith(currentPosition(), span->high) > 0))) {
+        TABSKeyPath path = forward ? span->low : span->high;
+        ok = indexOrder->Take(path, id);
+    } else if (forward && bof_) {
         ok = indexOrder && rangeStart_
                  ? indexOrder->Seek(rangeStartKey_.data(),
                                     {static_cast<int>(rangeStart_->values.size()), -1}, false, id)
@@ -85,6 +94,9 @@ bool TABSLocalCursor::stepVisible(bool forward) {
     while (ok) {
         if (!readRecord(id, record)) return false;
         TABSCursorPosition at{id, ord.KeyOf(record.data())};
+        if (span && (forward ? indexOrder->CompareWith(at, span->high) > 0
+                             : indexOrder->CompareWith(at, span->low) < 0))
+            return false;
         if (!test || isVisible(id, record.data())) {
             freeBlobCopies(scratch_.data());
             scratch_ = std::move(record);
@@ -93,7 +105,7 @@ bool TABSLocalCursor::stepVisible(bool forward) {
             bof_ = eof_ = false;
             return true;
         }
-        if (keyRef) {
+        if (keyRef && !span) {
             const TABSKeyLimits startLimits{
                 rangeStart_ ? static_cast<int>(rangeStart_->values.size()) : 0, -1};
             const TABSKeyLimits endLimits{
@@ -169,6 +181,8 @@ std::int64_t TABSLocalCursor::RecordCount() {
     requireOpen();
     const auto guard = enterTable();
     if (!HasVisibilityTest()) return table_->Records().RecordCount();
+    if (const VisibleSpan* span = visibleSpan(); span && spanIsExact())
+        return rowLimit_ > 0 ? std::min(span->count, rowLimit_) : span->count;
     ensureBitmap();
     return bitmap_.Count();
 }
@@ -177,6 +191,14 @@ std::int64_t TABSLocalCursor::GetRecNo() {
     requireOpen();
     const auto guard = enterTable();
     if (bof_ || eof_ || table_->Records().RecordCount() == 0) return -1;
+    if (HasVisibilityTest())
+        if (const VisibleSpan* span = visibleSpan()) {
+            const std::int64_t offset = spanOffsetOf(*span, currentPosition());
+            if (offset < 0) return -1;
+            if (spanIsExact()) return rowLimit_ > 0 && offset >= rowLimit_ ? -1 : offset + 1;
+            ensureBitmap();
+            return bitmap_.Test(offset) ? bitmap_.Rank(offset) : -1;
+        }
     const std::int64_t position = order().PositionOf(currentPosition());
     if (position <= 0) return -1;
     if (!HasVisibilityTest()) return position;
@@ -189,8 +211,20 @@ void TABSLocalCursor::SetRecNo(std::int64_t recNo) {
     const std::int64_t count = RecordCount();
     if (count <= 0) return;
     recNo = std::clamp<std::int64_t>(recNo, 1, count);
-    const std::int64_t position = HasVisibilityTest() ? bitmap_.Select(recNo) + 1 : recNo;
     TABSRecordID id;
+    if (HasVisibilityTest())
+        if (const VisibleSpan* span = visibleSpan()) {
+            // The n-th visible record, counted from the span's first entry.
+            const std::int64_t offset = spanIsExact() ? recNo - 1 : bitmap_.Select(recNo);
+            auto& indexOrder = static_cast<TABSIndexOrder&>(order());
+            TABSKeyPath path = span->low;
+            if (offset < 0 || !indexOrder.Skip(path, offset) || !indexOrder.Take(path, id) ||
+                !readRecord(id, scratch_))
+                return;
+            setPosition(id, scratch_.data());
+            return;
+        }
+    const std::int64_t position = HasVisibilityTest() ? bitmap_.Select(recNo) + 1 : recNo;
     if (position <= 0 || !order().At(position, id) || !readRecord(id, scratch_)) return;
     setPosition(id, scratch_.data());
 }

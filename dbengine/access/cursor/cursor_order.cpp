@@ -123,6 +123,49 @@ bool TABSIndexOrder::Seek(const std::uint8_t* key, const TABSKeyLimits& limits, 
     return found && take(path, id);
 }
 
+bool TABSIndexOrder::BoundPath(const std::uint8_t* key, const TABSKeyLimits& limits, bool upper,
+                               bool exclusive, TABSKeyPath& path) {
+    if (!exclusive)
+        return index_.FindKey(session_, key,
+                              upper ? TABSKeyFind::NearestSmaller : TABSKeyFind::NearestGreater,
+                              path, limits);
+    const TABSRecordKeyRef& keyRef = index_.KeyRef();
+    TABSBTree& tree = index_.Tree();
+    const TABSSearchTarget target{key, nullptr, limits};
+    if (upper) {
+        // The last entry below the key: the one before the first equal or greater.
+        tree.Find(session_, target, smFirst, path, false);
+        return tree.Prior(session_, path);
+    }
+    // The first entry above the key: past the last equal one.
+    const int outcome = tree.Find(session_, target, smLast, path, true);
+    if (outcome != srFound) return path.Leaf().index < path.Leaf().count;
+    while (keyRef.CompareKeys(path.entry.data(), key, limits) == 0)
+        if (!tree.Next(session_, path)) return false;
+    return true;
+}
+
+bool TABSIndexOrder::PathOf(const TABSCursorPosition& at, TABSKeyPath& path) {
+    if (at.key.size() != index_.KeyRef().KeySize()) return false;
+    if (cachedCounter_ == records_.ChangeCounter() && cachedId_ == at.id && !cachedPath_.Empty()) {
+        path = cachedPath_;
+        return true;
+    }
+    std::uint8_t rid[kRecordIdSize];
+    at.id.Store(rid);
+    return index_.Tree().Find(session_, {at.key.data(), rid, {}}, smFirst, path, false) == srFound;
+}
+
+int TABSIndexOrder::CompareWith(const TABSCursorPosition& at, const TABSKeyPath& path) const {
+    // A position without a key of this order stands nowhere in it.
+    if (at.key.size() != index_.KeyRef().KeySize() || path.entry.empty()) return 0;
+    std::uint8_t rid[kRecordIdSize];
+    at.id.Store(rid);
+    const auto& keyRef = index_.KeyRef();
+    return keyRef.CompareEntries(at.key.data(), rid, path.entry.data(),
+                                 path.entry.data() + keyRef.KeySize());
+}
+
 // --- temporary index in memory ---------------------------------------------
 
 namespace {

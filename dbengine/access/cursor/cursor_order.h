@@ -92,6 +92,27 @@ class TABSIndexOrder final : public TABSCursorOrder {
     bool Seek(const std::uint8_t* key, const TABSKeyLimits& limits, bool last, TABSRecordID& id);
     TABSBTreeRecordIndex& Index() { return index_; }
 
+    // --- intervals of the order, as paths standing on their end entries ---
+    // The first entry whose key is not below `key` over `limits` (above it,
+    // with `exclusive`), or with `upper` the last one not above it (below
+    // it); false when there is none.
+    bool BoundPath(const std::uint8_t* key, const TABSKeyLimits& limits, bool upper, bool exclusive,
+                   TABSKeyPath& path);
+    bool FirstPath(TABSKeyPath& path) { return index_.First(session_, path); }
+    bool LastPath(TABSKeyPath& path) { return index_.Last(session_, path); }
+    // The path standing on the position's entry; false when it is not in the index.
+    bool PathOf(const TABSCursorPosition& at, TABSKeyPath& path);
+    // Entries from `from` to `to`, both included; 0 when `to` comes first.
+    std::int64_t CountBetween(const TABSKeyPath& from, const TABSKeyPath& to) {
+        return index_.Tree().CountFromTo(session_, from, to);
+    }
+    // The entry `n` places after the one `path` stands on.
+    bool Skip(TABSKeyPath& path, std::int64_t n) { return index_.Tree().Skip(session_, path, n); }
+    // Orders a position against the entry a path stands on: <0, 0, >0.
+    int CompareWith(const TABSCursorPosition& at, const TABSKeyPath& path) const;
+    // The record of the entry a path stands on; the path becomes the cache.
+    bool Take(TABSKeyPath& path, TABSRecordID& id) { return take(path, id); }
+
   private:
     // A path standing on the entry (key, id), or where it would stand.
     TABSKeyPath pathTo(const TABSCursorPosition& at);

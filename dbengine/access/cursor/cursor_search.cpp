@@ -27,7 +27,7 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     // physical order for a cursor without one: then the first hit wins.
     // Otherwise every hit is collected and the first in the cursor's order taken.
     const bool sameOrder = !temporaryIndex_ && plan.IndexNo() == indexNo_;
-    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t> record, bestRecord;
     bool found = false;
     TABSRecordID best;
     std::int64_t bestPosition = 0;
@@ -46,6 +46,7 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
         if (!matches || (HasVisibilityTest() && !isVisible(id, record.data()))) return true;
         if (sameOrder) {
             best = id;
+            bestRecord.swap(record);
             found = true;
             return false;
         }
@@ -53,12 +54,15 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
         if (!found || position < bestPosition) {
             best = id;
             bestPosition = position;
+            bestRecord.swap(record);
             found = true;
         }
         return true;
     });
     // On failure the cursor stays where it was.
-    if (!found || !readRecord(best, scratch_)) return false;
+    if (!found) return false;
+    freeBlobCopies(scratch_.data());
+    scratch_ = std::move(bestRecord);
     setPosition(best, scratch_.data());
     return true;
 }

@@ -129,6 +129,7 @@ void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start,
     rangeStartKey_ = rangeStart_ ? keyForValues(rangeStart_->values) : std::vector<std::uint8_t>{};
     rangeEndKey_ = rangeEnd_ ? keyForValues(rangeEnd_->values) : std::vector<std::uint8_t>{};
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 void TABSLocalCursor::SetFilterExpression(const std::string& text, bool caseInsensitive,
@@ -143,11 +144,13 @@ void TABSLocalCursor::SetFilterExpression(const std::string& text, bool caseInse
     expression->ParseFilter(*this, text, caseInsensitive, partialCompare);
     filter_ = std::move(expression);
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 void TABSLocalCursor::ClearFilterExpression() {
     filter_.reset();
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 void TABSLocalCursor::SetLinkedExpression(const std::string& text, bool caseInsensitive) {
@@ -161,11 +164,13 @@ void TABSLocalCursor::SetLinkedExpression(const std::string& text, bool caseInse
     expression->ParseFilter(*this, text, caseInsensitive, false);
     linked_ = std::move(expression);
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 void TABSLocalCursor::ClearLinkedExpression() {
     linked_.reset();
     bitmapValid_ = false;
+    invalidateSpan();
 }
 
 void TABSLocalCursor::SetFilterCallback(std::function<bool(TABSLocalCursor&)> callback) {
@@ -219,7 +224,9 @@ bool TABSLocalCursor::isVisible(const TABSRecordID& id, const std::uint8_t* reco
     if (rowLimit_ <= 0) return passesTests(record);
     // Which records the limit keeps depends on those before them: the bitmap knows.
     ensureBitmap();
-    const std::int64_t position = order().PositionOf({id, order().KeyOf(record)});
+    const TABSCursorPosition at{id, order().KeyOf(record)};
+    if (const VisibleSpan* span = visibleSpan()) return bitmap_.Test(spanOffsetOf(*span, at));
+    const std::int64_t position = order().PositionOf(at);
     return position > 0 && bitmap_.Test(position - 1);
 }
 
@@ -227,9 +234,27 @@ void TABSLocalCursor::ensureBitmap() {
     TABSCursorOrder& ord = order();
     const std::uint64_t version = tableVersion();
     if (bitmapValid_ && bitmapVersion_ == version) return;
-    bitmap_.Reset(ord.Count());
     std::vector<std::uint8_t> record;
     std::int64_t passed = 0;
+    if (const VisibleSpan* span = visibleSpan()) {
+        // Only the span's entries can be visible: the bitmap covers them alone.
+        bitmap_.Reset(span->count);
+        auto& indexOrder = static_cast<TABSIndexOrder&>(ord);
+        TABSKeyPath path = span->low;
+        for (std::int64_t offset = 0; offset < span->count; ++offset) {
+            if (offset > 0 && !indexOrder.Index().Next(session_.SessionId(), path)) break;
+            const TABSRecordID id = indexOrder.Index().RecordIdAt(session_.SessionId(), path);
+            if (!readRecord(id, record)) break;
+            if (passesTests(record.data())) {
+                bitmap_.Set(offset);
+                if (rowLimit_ > 0 && ++passed >= rowLimit_) break;
+            }
+        }
+        bitmapValid_ = true;
+        bitmapVersion_ = version;
+        return;
+    }
+    bitmap_.Reset(ord.Count());
     std::int64_t position = 0;
     TABSRecordID id;
     for (bool ok = ord.First(id); ok;) {

@@ -186,6 +186,25 @@ class TABSLocalCursor : public TABSCursor {
     bool isVisible(const TABSRecordID& id, const std::uint8_t* record);
     bool inRange(const std::uint8_t* record) const;
     void ensureBitmap();
+    // The entries of the active index that can hold visible records: those
+    // the range and the index conditions of the filter and linked expressions
+    // leave (cursor_span.cpp). Null when the order is not an index B-tree or
+    // nothing narrows it; the bitmap then covers the whole order.
+    struct VisibleSpan {
+        bool valid = false;
+        std::uint64_t version = 0;
+        bool bounded = false;
+        bool empty = false;
+        TABSKeyPath low, high;  // standing on the first and the last entry
+        std::int64_t count = 0;
+    };
+    const VisibleSpan* visibleSpan();
+    void computeSpan(TABSIndexOrder& order);
+    void invalidateSpan() { span_.valid = false; }
+    // Only the range and perhaps a row limit: every entry of the span is visible.
+    bool spanIsExact() const { return !filter_ && !linked_ && !callback_; }
+    // The place of a position in the span from 0; -1 outside it.
+    std::int64_t spanOffsetOf(const VisibleSpan& span, const TABSCursorPosition& at);
     std::vector<std::uint8_t> keyForValues(const std::vector<TABSVariant>& values) const;
 
     // Editing.
@@ -237,8 +256,9 @@ class TABSLocalCursor : public TABSCursor {
     std::int64_t rowLimit_ = 0;
 
     // Record bitmap over the positions of the active order.
-    TABSRecordBitmap bitmap_;
+    TABSRecordBitmap bitmap_;  // over the span's entries when there is one
     bool bitmapValid_ = false;
+    VisibleSpan span_;
     std::uint64_t bitmapVersion_ = 0;
 
     // Editing.

@@ -1,21 +1,15 @@
 #include "dbengine/access/cursor/scan_plan.h"
 
+#include <algorithm>
+
 #include "dbengine/access/metadata/record_values.h"
 #include "dbengine/core/abs_exception.h"
 
 namespace kvarnis::engine {
 namespace {
 
-struct Interval {
-    bool usable = false;
-    bool empty = false;
-    bool hasLow = false, hasHigh = false;
-    std::vector<std::uint8_t> low, high;
-    TABSKeyLimits lowLimits{1, -1}, highLimits{1, -1};
-};
-
 // The key of a record whose only non-null field is `field` = `value`.
-bool keyFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout, int field,
+bool keyFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout, int field,
             const TABSVariant* value, std::vector<std::uint8_t>& key) {
     std::vector<std::uint8_t> record(static_cast<std::size_t>(layout.MemoryRecordSize()), 0);
     for (int i = 0; i < layout.FieldCount(); ++i) TABSRecordLayout::SetNull(record.data(), i, true);
@@ -24,14 +18,22 @@ bool keyFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout, int fie
     } catch (const EABSException&) {
         return false;  // a constant the field cannot hold: no interval from it
     }
-    key = index.MakeKey(record.data());
+    key = keyRef.MakeKey(record.data());
     return true;
 }
 
-Interval intervalFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout,
-                     const std::vector<TABSScanCondition>& conditions) {
-    Interval out;
-    const auto& part = index.KeyRef().Parts().front();
+// The leaves an estimate walks to count an interval exactly.
+constexpr int kExactCountLeaves = 16;
+// The entries it steps through first to count a narrow interval.
+constexpr int kExactCountEntries = 8;
+
+}  // namespace
+
+TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout,
+                                   const std::vector<TABSScanCondition>& conditions) {
+    TABSIndexInterval out;
+    if (keyRef.Parts().empty()) return out;
+    const auto& part = keyRef.Parts().front();
     if (part.descending) return out;
     const TABSFieldRange range = rangeForField(conditions, part.fieldNo);
     if (range.empty) {
@@ -44,17 +46,17 @@ Interval intervalFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout
         (range.low || range.high || range.prefix))
         return out;
     if (range.onlyNull) {
-        if (!keyFor(index, layout, part.fieldNo, nullptr, out.low)) return out;
+        if (!keyFor(keyRef, layout, part.fieldNo, nullptr, out.low)) return out;
         out.high = out.low;
         out.hasLow = out.hasHigh = out.usable = true;
         return out;
     }
-    if (range.low && keyFor(index, layout, part.fieldNo, &*range.low, out.low)) out.hasLow = true;
-    if (range.high && keyFor(index, layout, part.fieldNo, &*range.high, out.high))
+    if (range.low && keyFor(keyRef, layout, part.fieldNo, &*range.low, out.low)) out.hasLow = true;
+    if (range.high && keyFor(keyRef, layout, part.fieldNo, &*range.high, out.high))
         out.hasHigh = true;
     if (!out.hasLow && !out.hasHigh && range.prefix && isString) {
         const std::int32_t length = range.prefix->StringLength();
-        if (length > 0 && keyFor(index, layout, part.fieldNo, &*range.prefix, out.low)) {
+        if (length > 0 && keyFor(keyRef, layout, part.fieldNo, &*range.prefix, out.low)) {
             out.high = out.low;
             out.lowLimits = out.highLimits = {1, length};
             out.hasLow = out.hasHigh = true;
@@ -64,25 +66,43 @@ Interval intervalFor(TABSBTreeRecordIndex& index, const TABSRecordLayout& layout
     return out;
 }
 
-std::int64_t countIn(TABSBTreeRecordIndex& index, std::int32_t session, const Interval& interval) {
+std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t session,
+                                     std::int64_t tableRecords, const TABSIndexInterval& interval,
+                                     TABSKeyPath* start) {
     TABSKeyPath from, to;
-    std::int64_t first = 1, last = index.RecordCount(session);
     if (interval.hasLow) {
         if (!index.FindKey(session, interval.low.data(), TABSKeyFind::NearestGreater, from,
                            interval.lowLimits))
             return 0;
-        first = index.Tree().PositionOf(session, from);
+    } else if (!index.First(session, from)) {
+        return 0;
     }
+    if (start) *start = from;
+    TABSBTree& tree = index.Tree();
     if (interval.hasHigh) {
+        // A narrow interval (one key, as a search by a unique field gives)
+        // is counted entry by entry without a second descent.
+        TABSKeyPath step = from;
+        const auto& keyRef = index.KeyRef();
+        for (std::int64_t n = 0; n < kExactCountEntries; ++n) {
+            if (keyRef.CompareKeys(step.entry.data(), interval.high.data(), interval.highLimits) >
+                0)
+                return n;
+            if (!tree.Next(session, step)) return n + 1;
+        }
         if (!index.FindKey(session, interval.high.data(), TABSKeyFind::NearestSmaller, to,
                            interval.highLimits))
             return 0;
-        last = index.Tree().PositionOf(session, to);
+    } else if (!index.Last(session, to)) {
+        return 0;
     }
-    return last >= first ? last - first + 1 : 0;
+    const std::int64_t exact = tree.CountFromTo(session, from, to, kExactCountLeaves);
+    if (exact >= 0) return exact;
+    // Far apart: the ends' shares of the tree, from the levels above them.
+    const double share = TABSBTree::ShareOf(to) - TABSBTree::ShareOf(from);
+    return std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(share * static_cast<double>(tableRecords)));
 }
-
-}  // namespace
 
 TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session,
                                   std::uint16_t pageSize,
@@ -96,14 +116,17 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
     if (conditions.empty()) return plan;
     auto& indexes = table.Indexes();
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        const Interval interval = intervalFor(*indexes[i], table.Layout(), conditions);
+        const TABSIndexInterval interval =
+            IndexIntervalFor(indexes[i]->KeyRef(), table.Layout(), conditions);
         if (!interval.usable) continue;
         if (interval.empty) {
             plan.empty_ = true;
             plan.pages_ = 0;
             return plan;
         }
-        const double pages = pagesFor(countIn(*indexes[i], session, interval));
+        TABSKeyPath start;
+        const double pages = pagesFor(EstimateIntervalRecords(
+            *indexes[i], session, table.Records().RecordCount(), interval, &start));
         if (pages < plan.pages_) {
             plan.indexNo_ = static_cast<int>(i);
             plan.pages_ = pages;
@@ -113,6 +136,7 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             plan.high_ = interval.high;
             plan.lowLimits_ = interval.lowLimits;
             plan.highLimits_ = interval.highLimits;
+            plan.start_ = std::move(start);
         }
     }
     return plan;
@@ -132,17 +156,19 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
         return;
     }
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
-    TABSKeyPath path;
+    TABSKeyPath path = start_;
     const bool found =
-        hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater, path, lowLimits_)
-                : index.First(session, path);
+        !path.Empty() || (hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater,
+                                                  path, lowLimits_)
+                                  : index.First(session, path));
     if (!found) return;
+    // The path keeps a copy of the entry it stands on: key, then RecordID.
+    const std::uint16_t keySize = index.KeyRef().KeySize();
     do {
-        if (hasHigh_) {
-            const auto key = index.KeyAt(session, path);
-            if (index.KeyRef().CompareKeys(key.data(), high_.data(), highLimits_) > 0) return;
-        }
-        if (!visit(index.RecordIdAt(session, path))) return;
+        if (hasHigh_ &&
+            index.KeyRef().CompareKeys(path.entry.data(), high_.data(), highLimits_) > 0)
+            return;
+        if (!visit(TABSRecordID::Load(path.entry.data() + keySize))) return;
     } while (index.Next(session, path));
 }
 

@@ -18,6 +18,28 @@
 
 namespace kvarnis::engine {
 
+// The interval of an index that the conditions leave for its first column:
+// keys from `low` to `high` over the given limits, both ends included (a
+// strict bound is widened to the including one; the full test decides).
+struct TABSIndexInterval {
+    bool usable = false;  // the conditions bound the first column
+    bool empty = false;   // they cannot all hold
+    bool hasLow = false, hasHigh = false;
+    std::vector<std::uint8_t> low, high;
+    TABSKeyLimits lowLimits{1, -1}, highLimits{1, -1};
+};
+TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout,
+                                   const std::vector<TABSScanCondition>& conditions);
+
+// Records of `index` in `interval`: exact when the interval holds a few
+// entries (counted by stepping from its first) or its two ends lie a few
+// leaves apart, else estimated from the shares of the tree before each end,
+// which the descents to them give. `start`, when given and the interval has
+// an entry, receives the path standing on its first entry.
+std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t session,
+                                     std::int64_t tableRecords, const TABSIndexInterval& interval,
+                                     TABSKeyPath* start = nullptr);
+
 class TABSScanPlan {
   public:
     // Chooses the plan for `conditions` (field indexes of the table's fields).
@@ -43,6 +65,9 @@ class TABSScanPlan {
     bool hasLow_ = false, hasHigh_ = false;
     std::vector<std::uint8_t> low_, high_;
     TABSKeyLimits lowLimits_, highLimits_;
+    // The first entry of the interval, found while estimating it; valid for
+    // a scan made before the table changes.
+    TABSKeyPath start_;
 };
 
 }  // namespace kvarnis::engine

@@ -1,0 +1,97 @@
+// The span of a cursor's active index that can hold visible records.
+//
+// A record outside the range is never visible, and neither is one that a
+// condition of the filter or the linked expression on the index's first
+// column rules out (scan_conditions.h). The span is the part of the index
+// between the tightest of those bounds, kept as two paths standing on its
+// first and last entries, with its entry count summed from the leaves between
+// them. Counting, numbering and stepping then look at the span only; every
+// record in it still gets the full visibility test unless only a range
+// applies, when the span's entries are exactly the visible records.
+
+#include "dbengine/access/cursor/local_cursor.h"
+#include "dbengine/access/cursor/scan_plan.h"
+#include "dbengine/access/scan_conditions.h"
+
+namespace kvarnis::engine {
+
+const TABSLocalCursor::VisibleSpan* TABSLocalCursor::visibleSpan() {
+    auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&order());
+    if (!indexOrder) return nullptr;
+    const std::uint64_t version = tableVersion();
+    if (!span_.valid || span_.version != version) {
+        computeSpan(*indexOrder);
+        span_.valid = true;
+        span_.version = version;
+    }
+    return span_.bounded ? &span_ : nullptr;
+}
+
+void TABSLocalCursor::computeSpan(TABSIndexOrder& order) {
+    span_.bounded = false;
+    span_.empty = true;
+    span_.count = 0;
+    span_.low = {};
+    span_.high = {};
+    TABSBTree& tree = order.Index().Tree();
+    bool exists = order.FirstPath(span_.low) && order.LastPath(span_.high);
+    // Narrows one end to `path` when that lies further in.
+    auto narrow = [&](bool found, TABSKeyPath& path, bool upper) {
+        span_.bounded = true;
+        if (!found) {
+            exists = false;
+            return;
+        }
+        TABSKeyPath& end = upper ? span_.high : span_.low;
+        const int c = tree.ComparePaths(path, end);
+        if (upper ? c < 0 : c > 0) end = std::move(path);
+    };
+    TABSKeyPath path;
+    if (exists && rangeStart_) {
+        const bool found = order.BoundPath(rangeStartKey_.data(),
+                                           {static_cast<int>(rangeStart_->values.size()), -1},
+                                           false, rangeStart_->exclusive, path);
+        narrow(found, path, false);
+    }
+    if (exists && rangeEnd_) {
+        const bool found =
+            order.BoundPath(rangeEndKey_.data(), {static_cast<int>(rangeEnd_->values.size()), -1},
+                            true, rangeEnd_->exclusive, path);
+        narrow(found, path, true);
+    }
+    if (exists && (filter_ || linked_)) {
+        std::vector<TABSScanCondition> conditions;
+        for (const TABSExpression* e : {filter_.get(), linked_.get()})
+            if (e) {
+                auto more = collectScanConditions(*e);
+                conditions.insert(conditions.end(), more.begin(), more.end());
+            }
+        const TABSIndexInterval interval =
+            IndexIntervalFor(order.Index().KeyRef(), layout_, conditions);
+        if (interval.usable && interval.empty) {
+            span_.bounded = true;
+            exists = false;
+        }
+        if (exists && interval.usable && interval.hasLow)
+            narrow(order.BoundPath(interval.low.data(), interval.lowLimits, false, false, path),
+                   path, false);
+        if (exists && interval.usable && interval.hasHigh)
+            narrow(order.BoundPath(interval.high.data(), interval.highLimits, true, false, path),
+                   path, true);
+    }
+    if (!exists) return;
+    span_.count = order.CountBetween(span_.low, span_.high);
+    span_.empty = span_.count == 0;
+}
+
+std::int64_t TABSLocalCursor::spanOffsetOf(const VisibleSpan& span, const TABSCursorPosition& at) {
+    if (span.empty) return -1;
+    auto& indexOrder = static_cast<TABSIndexOrder&>(order());
+    if (indexOrder.CompareWith(at, span.low) < 0 || indexOrder.CompareWith(at, span.high) > 0)
+        return -1;
+    TABSKeyPath path;
+    if (!indexOrder.PathOf(at, path)) return -1;
+    return indexOrder.CountBetween(span.low, path) - 1;
+}
+
+}  // namespace kvarnis::engine
