@@ -43,6 +43,7 @@ TABSDataSet::~TABSDataSet() { CloseOnDestroy(); }
 void TABSDataSet::SetDatabaseName(std::string name) {
     if (databaseName_ == name) return;
     CheckInactive();
+    if (bindCount_ > 0) Error("Cannot perform this operation on an open database");
     databaseName_ = std::move(name);
 }
 
