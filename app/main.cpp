@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include "app/engine_workspace_databases.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "platform/os/file.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path programFolder = os::executableDirectory();
     app::MainWindowSetup setup;
-    setup.databases = app::makeUnavailableDatabases();
+    setup.databases = app::makeEngineDatabases();
     setup.programFolder = programFolder;
     setup.settingsFile = programFolder / "kvarnis.ini";
     app::MainWindow window(std::move(setup));

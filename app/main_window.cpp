@@ -21,6 +21,7 @@
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/status_panes.h"
 #include "platform/widgets/toolbar_customize_dialog.h"
+#include "registry/workspace/subdivision_selector.h"
 
 namespace kvarnis::app {
 
@@ -95,7 +96,10 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     openStartDatabase();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The strip's links let go of the Pred table before the databases go.
+    subdivisionSelector_->setPredTable(nullptr);
+}
 
 void MainWindow::createActions() {
     for (int i = 0; i < 5; ++i) {
@@ -204,9 +208,15 @@ void MainWindow::createWorkArea() {
     }
     for (const NavigationInfo& nav : kNavigation)
         pgcWorkArea_->widget(nav.page)->setObjectName(QString::fromLatin1(nav.pageName));
-    // The registers page lives from the start; the other pages get their frames on
-    // first use.
-    auto* registers = new PagePlaceholder(QStringLiteral("Учет приборов"), pgcWorkArea_->widget(0));
+    // The registers page lives from the start, headed by the subdivision
+    // selector; the other pages get their frames on first use.
+    auto* registers = new QWidget(pgcWorkArea_->widget(0));
+    registers->setObjectName(QStringLiteral("FmeReservations"));
+    auto* registersLayout = new QVBoxLayout(registers);
+    registersLayout->setContentsMargins(0, 0, 0, 0);
+    subdivisionSelector_ = new registry::SubdivisionSelector(registers);
+    registersLayout->addWidget(subdivisionSelector_);
+    registersLayout->addWidget(new PagePlaceholder(QStringLiteral("Учет приборов"), registers), 1);
     pgcWorkArea_->widget(0)->layout()->addWidget(registers);
     frames_[0] = registers;
     for (int i = 1; i < 5; ++i) {
@@ -241,6 +251,7 @@ void MainWindow::openStartDatabase() {
     } catch (...) {
         widgets::showWarning(this, QStringLiteral("Нет связи с базой данных Start"));
     }
+    subdivisionSelector_->setPredTable(setup_.databases->startTable());
 }
 
 void MainWindow::checkConnection(Navigation n) {

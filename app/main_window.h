@@ -16,6 +16,7 @@ class QProgressBar;
 class QStackedWidget;
 
 namespace kvarnis::widgets { class GroupBar; class ManagedToolbar; }
+namespace kvarnis::registry { class SubdivisionSelector; }
 
 namespace kvarnis::app {
 
@@ -51,6 +52,8 @@ public:
     QProgressBar* progressBar() const { return progressBar1_; }
     HelpSystem& help() const { return *help_; }
     WorkspaceDatabases& databases() const { return *setup_.databases; }
+    // The header strip of the registers page that chooses the subdivision.
+    registry::SubdivisionSelector* subdivisionSelector() const { return subdivisionSelector_; }
 
     // The frame shown on a navigation page, created on first use; null before.
     QWidget* frame(Navigation n) const { return frames_[index(n)]; }
@@ -99,6 +102,7 @@ private:
     widgets::GroupBar* groupBar_ = nullptr;
     QStackedWidget* pgcWorkArea_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
+    registry::SubdivisionSelector* subdivisionSelector_ = nullptr;
     std::unique_ptr<HelpSystem> help_;
 };
 

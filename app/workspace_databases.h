@@ -5,7 +5,10 @@
 // them through the dataset objects.
 
 #include <filesystem>
-#include <memory>
+
+namespace kvarnis::dataset {
+class TDataSet;
+}
 
 namespace kvarnis::app {
 
@@ -19,9 +22,9 @@ public:
     virtual bool subdivisionConnected() const = 0;
     // Whether the register table `UCHET` of the subdivision database is active.
     virtual bool registerTableActive() const = 0;
+    // The start database's subdivision table `Pred` that the registers page
+    // lists (closed when the start database could not be opened); none by default.
+    virtual dataset::TDataSet* startTable() { return nullptr; }
 };
-
-// Used until a database engine is plugged in: nothing can be opened.
-std::unique_ptr<WorkspaceDatabases> makeUnavailableDatabases();
 
 }  // namespace kvarnis::app

@@ -44,7 +44,7 @@ LookupComboDialog::LookupComboDialog(QWidget* parent) : QWidget(parent) {
     combo_ = new RefreshingComboBox([this] { refreshList(); }, this);
     combo_->setObjectName(QStringLiteral("lookupList"));
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMinimumContentsLength(20);
+    combo_->setMinimumContentsLength(12);
     button_ = new QToolButton(this);
     button_->setObjectName(QStringLiteral("lookupDialogButton"));
     button_->setText(QStringLiteral("…"));

@@ -23,6 +23,8 @@ SubdivisionSelector::SubdivisionSelector(QWidget* parent)
     xpLabel1_->setObjectName(QStringLiteral("XPLabel1"));
     xpLabel1_->setAlignment(Qt::AlignCenter);
     xpLabel1_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+    // A long subdivision name must not widen the window: the label gives way.
+    xpLabel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     nameText_ = new widgets::DBText(this);
     nameText_->setObjectName(QStringLiteral("bsSkinDBText1"));
