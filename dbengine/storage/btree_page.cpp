@@ -163,6 +163,8 @@ TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int m
     }
     r.lower = lo;
     hi = count;
+    // Mostly no entry equals the target: one comparison then settles the upper end.
+    if (lo == count || CompareTo(target, lo) < 0) hi = lo;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (CompareTo(target, mid) >= 0) lo = mid + 1; else hi = mid;
