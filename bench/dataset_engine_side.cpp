@@ -107,6 +107,13 @@ void uchetSteps(const DatasetRun& run) {
     sum = locateEach(*table, UchetMeterNumberColumn(), meters);
     timer.Print("locate-scan");
     PrintFact("locate-scan-sum", std::to_string(sum));
+    // The same names again with the table in the order of the pipeline-name
+    // index, as a register sorted by that column is.
+    table->SetIndexName(kUchetPipeIndex);
+    timer.Restart();
+    sum = locateEach(*table, UchetPipeColumn(), pipes);
+    timer.Print("locate-sorted");
+    PrintFact("locate-sorted-sum", std::to_string(sum));
     table->Close();
     db->Close();
 }

@@ -16,6 +16,8 @@
 //                  ... WHERE ... LIMIT 1
 //   locate-scan    SCANS Locate calls on the meter number (no index), read
 //                  the same way
+//   locate-sorted  the locate-index calls again with the table ordered by the
+//                  pipeline-name index
 //
 // On the subdivision database OPENFILE (the delivered demo subdivision) the
 // sides open the file and every object the registers page opens, OPENS times:

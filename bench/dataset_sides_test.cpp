@@ -47,13 +47,13 @@ TEST(DatasetSides, BothSidesRunEveryStepAndAgree) {
     const SideReport ref = runSide(RunDatasetSqliteSide, run);
     fs::remove_all(dir);
 
-    for (const char* step :
-         {"filter-scan", "filter-index", "locate-index", "locate-scan", "open-first", "open-all"}) {
+    for (const char* step : {"filter-scan", "filter-index", "locate-index", "locate-scan",
+                             "locate-sorted", "open-first", "open-all"}) {
         EXPECT_GE(ours.Time(step).wall, 0) << step;
         EXPECT_GE(ref.Time(step).wall, 0) << step;
     }
     for (const char* fact : {"filter-scan-sum", "filter-index-sum", "locate-index-sum",
-                             "locate-scan-sum", "objects", "open-records"}) {
+                             "locate-scan-sum", "locate-sorted-sum", "objects", "open-records"}) {
         EXPECT_NE(ours.Fact(fact), "") << fact;
         EXPECT_EQ(ours.Fact(fact), ref.Fact(fact)) << fact;
     }

@@ -97,6 +97,15 @@ void uchetSteps(const DatasetRun& run) {
     });
     timer.Print("locate-scan");
     PrintFact("locate-scan-sum", std::to_string(sum));
+    // With the engine's table sorted by the pipeline name the first match is
+    // the same row: the statement stays the same.
+    timer.Restart();
+    sum = locateEach(byPipe, run.locates, [&](sqlite3_stmt* s, long i) {
+        const std::string& text = pipes[static_cast<std::size_t>(i)];
+        sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    });
+    timer.Print("locate-sorted");
+    PrintFact("locate-sorted-sum", std::to_string(sum));
 }
 
 // Binds one engine value in SQLite's closest form: integers and dates as

@@ -71,7 +71,7 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     run.table.batch = 1000;
     run.table.cachePages =
         options.Number("--cache", static_cast<long>(engine::DefaultCacheCapacity()));
-    run.locates = options.Number("--locates", 10000);
+    run.locates = options.Number("--locates", 1000);
     run.scans = options.Number("--scans", 200);
     run.opens = options.Number("--opens", 20);
     if (run.table.rows < 1 || run.table.cachePages < 1 || run.locates < 0 || run.scans < 0 ||
@@ -113,7 +113,7 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
             ours.Fact("objects").c_str(), each, refEach);
     }
     for (const char* fact : {"filter-scan-sum", "filter-index-sum", "locate-index-sum",
-                             "locate-scan-sum", "objects", "open-records"})
+                             "locate-scan-sum", "locate-sorted-sum", "objects", "open-records"})
         if (ours.Fact(fact) != ref.Fact(fact))
             std::printf("  WARNING: the sides disagree on %s: %s vs %s\n", fact,
                         ours.Fact(fact).c_str(), ref.Fact(fact).c_str());
