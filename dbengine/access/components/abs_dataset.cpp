@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "dbengine/access/sessions/database_component.h"
 #include "dbengine/core/abs_exception.h"
 #include "platform/os/code_page.h"
 
@@ -17,8 +18,6 @@ using dataset::TGetResult;
 using dataset::TRecordBuffer;
 
 namespace {
-
-constexpr double kEngineVersion = 5.12;
 
 TABSGetMode CursorMode(TGetMode mode) {
     switch (mode) {
@@ -64,11 +63,7 @@ void TABSDataSet::SetReadOnly(bool value) {
     readOnly_ = value;
 }
 
-std::string TABSDataSet::CurrentVersion() {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f ", kEngineVersion);
-    return text;
-}
+std::string TABSDataSet::CurrentVersion() { return TABSDatabase::CurrentVersion(); }
 
 void TABSDataSet::SetEngineSession(TABSLocalSession* session) {
     CheckInactive();
