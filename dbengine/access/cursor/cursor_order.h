@@ -32,6 +32,10 @@ class TABSCursorOrder {
     virtual bool Prior(const TABSCursorPosition& from, TABSRecordID& id) = 0;
     // 1-based place of the position's record; 0 when it is not in the order.
     virtual std::int64_t PositionOf(const TABSCursorPosition& at) = 0;
+    // Whether record `a` comes before record `b` in this order (both in it).
+    virtual bool Precedes(const TABSCursorPosition& a, const TABSCursorPosition& b) {
+        return PositionOf(a) < PositionOf(b);
+    }
     // The record at 1-based `position`; false beyond the ends.
     virtual bool At(std::int64_t position, TABSRecordID& id) = 0;
     virtual std::int64_t Count() = 0;
@@ -53,6 +57,10 @@ class TABSPhysicalOrder final : public TABSCursorOrder {
     bool Next(const TABSCursorPosition& from, TABSRecordID& id) override;
     bool Prior(const TABSCursorPosition& from, TABSRecordID& id) override;
     std::int64_t PositionOf(const TABSCursorPosition& at) override;
+    // Physical order is RecordID order: no record numbers needed.
+    bool Precedes(const TABSCursorPosition& a, const TABSCursorPosition& b) override {
+        return a.id.page != b.id.page ? a.id.page < b.id.page : a.id.slot < b.id.slot;
+    }
     bool At(std::int64_t position, TABSRecordID& id) override;
     std::int64_t Count() override { return records_.RecordCount(); }
     std::vector<std::uint8_t> KeyOf(const std::uint8_t*) const override { return {}; }

@@ -29,8 +29,7 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     const bool sameOrder = !temporaryIndex_ && plan.IndexNo() == indexNo_;
     std::vector<std::uint8_t> record, bestRecord;
     bool found = false;
-    TABSRecordID best;
-    std::int64_t bestPosition = 0;
+    TABSCursorPosition best;
     plan.Scan(*table_, session, [&](const TABSRecordID& id) {
         if (!readRecord(id, record)) return true;
         const std::uint8_t* saved = sourceRecord_;
@@ -45,15 +44,14 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
         sourceRecord_ = saved;
         if (!matches || (HasVisibilityTest() && !isVisible(id, record.data()))) return true;
         if (sameOrder) {
-            best = id;
+            best.id = id;
             bestRecord.swap(record);
             found = true;
             return false;
         }
-        const std::int64_t position = ord.PositionOf({id, ord.KeyOf(record.data())});
-        if (!found || position < bestPosition) {
-            best = id;
-            bestPosition = position;
+        TABSCursorPosition hit{id, ord.KeyOf(record.data())};
+        if (!found || ord.Precedes(hit, best)) {
+            best = std::move(hit);
             bestRecord.swap(record);
             found = true;
         }
@@ -63,7 +61,7 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     if (!found) return false;
     freeBlobCopies(scratch_.data());
     scratch_ = std::move(bestRecord);
-    setPosition(best, scratch_.data());
+    setPosition(best.id, scratch_.data());
     return true;
 }
 
