@@ -2,6 +2,7 @@
 
 #include "dbengine/access/components/abs_table.h"
 #include "dbengine/access/sessions/database_component.h"
+#include "platform/os/code_page.h"
 
 namespace kvarnis::app {
 namespace {
@@ -26,7 +27,8 @@ class EngineDatabases : public WorkspaceDatabases {
 
     void openStartDatabase(const std::filesystem::path& file) override {
         startDatabase_.Close();
-        startDatabase_.SetDatabaseFileName(file.string());
+        // The engine names files in ANSI text, like every other text it keeps.
+        startDatabase_.SetDatabaseFileName(os::utf8ToAnsi(file.string()));
         startDatabase_.Open();
         predTable_.Close();
         predTable_.Open();

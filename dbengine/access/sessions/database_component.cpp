@@ -15,6 +15,7 @@
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/database_layout.h"
 #include "platform/dataset/database_error.h"
+#include "platform/os/code_page.h"
 #include "platform/os/file.h"
 
 namespace kvarnis::engine {
@@ -24,6 +25,11 @@ using SessionLockGuard = std::lock_guard<std::recursive_mutex>;
 
 // The storage's answer to a password that does not open the file.
 constexpr std::int32_t kWrongPasswordCode = 30445;
+
+// The file system's name of an engine file name (engine text is ANSI).
+std::filesystem::path FileSystemPath(const std::string& engineFileName) {
+    return std::filesystem::path(os::ansiToUtf8(engineFileName));
+}
 
 }  // namespace
 
@@ -184,7 +190,7 @@ void TABSDatabase::Open() {
 }
 
 void TABSDatabase::openUnderLock() {
-    if (!temporary_ && !os::fileExists(databaseFileName_))
+    if (!temporary_ && !os::fileExists(FileSystemPath(databaseFileName_)))
         Error(dataset::FormatMessage(session_messages::kDatabaseFileMissing, {databaseFileName_}));
     for (;;) {
         try {
@@ -299,7 +305,7 @@ void TABSDatabase::DeleteDatabase() {
     // would otherwise vanish under the other object.
     if (DiskDatabaseList::InUse(databaseFileName_)) return;
     std::error_code ignored;
-    std::filesystem::remove(databaseFileName_, ignored);
+    std::filesystem::remove(FileSystemPath(databaseFileName_), ignored);
 }
 
 std::vector<std::string> TABSDatabase::GetTableNames() {

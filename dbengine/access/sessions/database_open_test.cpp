@@ -4,8 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "dbengine/access/cursor/abs_session.h"
 #include "dbengine/access/sessions/sessions_test_support.h"
+#include "platform/os/code_page.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -42,6 +45,19 @@ TEST_F(DatabaseComponentOpen, ChecksBeforeTheFileIsTouched) {
     database.SetSessionName("Elsewhere");
     EXPECT_EQ(NativeErrorOf([&] { database.Open(); }), 20002);
     EXPECT_FALSE(database.Connected());
+}
+
+TEST_F(DatabaseComponentOpen, FileNamesAreEngineTextAndMayHoldCyrillic) {
+    // Subdivision databases are named after the subdivision.
+    const std::string utf8File = dir.File("Котельный цех");
+    const std::string engineFile = os::utf8ToAnsi(utf8File);
+    MakeDatabaseFile(engineFile);
+    database.SetDatabaseFileName(engineFile);
+    database.Open();
+    EXPECT_TRUE(database.Connected());
+    database.Close();
+    database.DeleteDatabase();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(utf8File)));
 }
 
 TEST_F(DatabaseComponentOpen, ReadsTheFilesSettingsBack) {
