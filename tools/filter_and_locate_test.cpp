@@ -10,6 +10,7 @@
 
 #include "dbengine/storage/storage_test_support.h"
 #include "tools/command.h"
+#include "tools/command_test_support.h"
 #include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
 #include "tools/locate_command.h"
@@ -20,28 +21,6 @@ namespace kvarnis::tools {
 namespace {
 
 using ::testing::HasSubstr;
-
-using RunFn = int (*)(std::span<const std::string_view>);
-
-struct Outcome {
-    int code = 0;
-    std::string out;
-    std::string error;  // the failure's text, empty when none was raised
-};
-
-Outcome RunCommand(RunFn fn, const std::vector<std::string>& args) {
-    std::vector<std::string_view> views(args.begin(), args.end());
-    Outcome o;
-    ::testing::internal::CaptureStdout();
-    try {
-        o.code = fn(views);
-    } catch (const std::exception& e) {
-        o.code = 1;
-        o.error = e.what();
-    }
-    o.out = ::testing::internal::GetCapturedStdout();
-    return o;
-}
 
 const char kHeader[] = "Номер\tИмя\tМарка\tПоверка\tЗаметка\n";
 const char* const kLines[] = {

@@ -5,13 +5,12 @@
 
 #include "dbengine/access/components/components_test_support.h"
 #include "dbengine/access/components/engine_error.h"
-#include "dbengine/access/rebuild/engine_dialogs.h"
+#include "dbengine/access/rebuild/engine_dialogs_test_support.h"
 
 namespace kvarnis::engine {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 TEST(TableStructureTest, CreateTableFromFieldDefsAndIndexDefs) {
     ComponentDatabase db;
@@ -154,24 +153,6 @@ TEST(TableStructureTest, PercentDoneHandlerStopsTheCopy) {
     EXPECT_EQ(NativeErrorOf([&] { table->CopyTable(""); }), 30447);
 }
 
-// A wait window that records what it was told.
-class RecordingWaitWindow : public TABSWaitWindow {
-  public:
-    explicit RecordingWaitWindow(std::vector<std::string>& log) : log_(log) {}
-    void Start(std::string_view message) override {
-        log_.push_back("start " + std::string(message));
-    }
-    bool Progress(int) override {
-        ++progress_;
-        return true;
-    }
-    void Finish() override { log_.push_back("finish after " + std::to_string(progress_)); }
-
-  private:
-    std::vector<std::string>& log_;
-    int progress_ = 0;
-};
-
 TEST(TableStructureTest, CopyWithoutHandlerShowsTheWaitWindow) {
     ComponentDatabase db;
     CreateDevices(db);
@@ -192,8 +173,7 @@ TEST(TableStructureTest, CopyWithoutHandlerShowsTheWaitWindow) {
     EXPECT_TRUE(copied);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "start Copy Table...");
-    EXPECT_THAT(log[1], HasSubstr("finish after"));
-    EXPECT_NE(log[1], "finish after 0");
+    EXPECT_EQ(log[1], "finish, progress reported: 1");
 }
 
 TEST(TableStructureTest, RestructureKeepsTheRecordsOfFieldsThatStay) {

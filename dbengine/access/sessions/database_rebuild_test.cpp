@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "dbengine/access/cursor/abs_session.h"
+#include "dbengine/access/rebuild/engine_dialogs_test_support.h"
 #include "dbengine/access/sessions/sessions_test_support.h"
 
 namespace kvarnis::engine {
@@ -13,25 +14,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class RecordingWaitWindow : public TABSWaitWindow {
-  public:
-    explicit RecordingWaitWindow(std::vector<std::string>& log) : log_(log) {}
-    void Start(std::string_view message) override {
-        log_.push_back("start " + std::string(message));
-    }
-    bool Progress(int) override {
-        ++progressReports;
-        return true;
-    }
-    void Finish() override {
-        log_.push_back("finish, progress reported: " + std::to_string(progressReports > 0));
-    }
-
-  private:
-    std::vector<std::string>& log_;
-    int progressReports = 0;
-};
 
 class DatabaseRebuild : public ::testing::Test {
   protected:
