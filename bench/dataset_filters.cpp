@@ -58,10 +58,7 @@ std::vector<std::string> RegisterPageObjects() {
 
 std::string WriteSubdivisionFile(const std::string& dir) {
     datagen::writeProgramDatabases(dir);
-    const std::filesystem::path copy = std::filesystem::path(dir) / "subdivision.db";
-    std::filesystem::copy_file(datagen::demoSubdivisionPath(dir), copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    return copy.string();
+    return datagen::demoSubdivisionPath(dir).string();
 }
 
 }  // namespace kvarnis::bench

@@ -56,10 +56,8 @@ std::string FilterIndexWhere();
 // dictionary that feeds a drop-down a second time for the drop-down.
 std::vector<std::string> RegisterPageObjects();
 
-// Writes the delivered databases below `dir` and answers the path of a copy
-// of the demo subdivision under a plain ASCII name: the database component
-// looks for its file under the engine's ANSI text of the name, which differs
-// from the UTF-8 path of "DataWork/Котельный цех".
+// Writes the delivered databases below `dir` and answers the path (UTF-8) of
+// the demo subdivision "DataWork/Котельный цех".
 std::string WriteSubdivisionFile(const std::string& dir);
 
 void RunDatasetEngineSide(const DatasetRun& run);

@@ -99,26 +99,40 @@ void TABSDataSet::InternalOpen() {
             ClearFilters();
         keyBuffers_.clear();
         for (int i = 0; i <= kiSave; ++i) {
-            auto key = std::make_unique<Record>();
-            key->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
-            ClearKeyBuffer(*key);
-            keyBuffers_.push_back(std::move(key));
+            keyBuffers_.push_back(NewCursorRecord());
+            ClearKeyBuffer(*keyBuffers_.back());
         }
-        filterRecord_ = std::make_unique<Record>();
-        filterRecord_->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+        filterRecord_ = NewCursorRecord();
     } catch (...) {
         keyBuffers_.clear();
         filterRecord_.reset();
-        if (cursor_) {
-            try {
-                cursor_->CloseTable();
-            } catch (...) {
-            }
+        try {
+            ReleaseCursor();
+        } catch (...) {
+            // The open's own failure is the one to report.
         }
+        throw;
+    }
+}
+
+std::unique_ptr<TABSDataSet::Record> TABSDataSet::NewCursorRecord() const {
+    auto record = std::make_unique<Record>();
+    record->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+    return record;
+}
+
+void TABSDataSet::ReleaseCursor() {
+    // The cursor goes before the database binding it works in, also when
+    // closing its table fails.
+    try {
+        if (cursor_) cursor_->CloseTable();
+    } catch (...) {
         cursor_.reset();
         UnbindDatabase();
         throw;
     }
+    cursor_.reset();
+    UnbindDatabase();
 }
 
 void TABSDataSet::InternalClose() {
@@ -126,17 +140,7 @@ void TABSDataSet::InternalClose() {
     FreeKeyBuffers();
     filterRecord_.reset();
     keyFieldNos_.clear();
-    if (cursor_) {
-        try {
-            cursor_->CloseTable();
-        } catch (...) {
-            cursor_.reset();
-            UnbindDatabase();
-            throw;
-        }
-    }
-    cursor_.reset();
-    UnbindDatabase();
+    ReleaseCursor();
     if (!KeepsDefinitions()) {
         FieldDefs().Clear();
         IndexDefs().Clear();

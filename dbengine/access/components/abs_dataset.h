@@ -204,6 +204,10 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
     friend class TABSBLOBStream;
 
     void FreeKeyBuffers();
+    // A zeroed record buffer of the cursor's size.
+    std::unique_ptr<Record> NewCursorRecord() const;
+    // Closes the cursor's table, frees the cursor and lets go of the database.
+    void ReleaseCursor();
     // The engine value a field stores in `record` (BLOBs read whole).
     dataset::TFieldValue ReadFieldValue(const dataset::TField& field, Record& record) const;
     void WriteFieldValue(const dataset::TField& field, Record& record,
