@@ -23,6 +23,8 @@
 //           [OnNewRecord] [AfterInsert] [AfterScroll]; Append the same at the end
 //   Post    UpdateRecord [BeforePost] required fields and InternalPost (OnPostError)
 //           state dsBrowse, re-read [AfterPost]
+//   InsertRecord, AppendRecord: Insert or Append, the values, then the steps of
+//           Post with InternalAddRecord in place of InternalPost
 //   Cancel  [BeforeCancel] InternalCancel, state dsBrowse, re-read [AfterCancel]
 //   Delete  [BeforeDelete] [BeforeScroll] InternalDelete (OnDeleteError),
 //           re-read [AfterDelete] [AfterScroll]
@@ -103,7 +105,8 @@ class TDataSet {
     // In dsInsert cancels the new record instead. CanModify is not asked here:
     // the derived dataset refuses a delete on a read-only table itself.
     void Delete();
-    // Insert (or Append), set the fields in order from `values`, Post.
+    // Insert (or Append), set the fields in order from `values`, then post the
+    // whole new record through InternalAddRecord with Post's events and checks.
     void InsertRecord(const std::vector<TFieldValue>& values);
     void AppendRecord(const std::vector<TFieldValue>& values);
     // Re-reads the records around the current one from the derived dataset.
@@ -252,6 +255,10 @@ class TDataSet {
     // says where it was started: bfInserted before the record its bookmark
     // names, bfEOF after the last (Append), bfBOF in an empty dataset.
     virtual void InternalPost() = 0;
+    // Stores the new record `buffer` (the active one, in dsInsert) that
+    // InsertRecord (append false) or AppendRecord (append true) filled whole.
+    // The default stores it as any insert, through InternalPost.
+    virtual void InternalAddRecord(TRecordBuffer buffer, bool append);
     virtual void InternalCancel() {}
     // Deletes the record under the cursor; the cursor then stands on the next one.
     virtual void InternalDelete() = 0;
@@ -332,6 +339,9 @@ class TDataSet {
     void CheckOperation(const std::function<void()>& operation,
                         const TDataSetErrorEvent& errorEvent);
     void CheckRequiredFields();
+    // Post's steps around `store`, the step that writes the record (run with
+    // the required-field check under OnPostError).
+    void PostRecord(const std::function<void()>& store);
     void BeginInsertAppend();
     void EndInsertAppend();
     void CheckCanModify() const;

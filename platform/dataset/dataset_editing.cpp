@@ -145,6 +145,12 @@ void TDataSet::CheckRequiredFields() {
 }
 
 void TDataSet::Post() {
+    PostRecord([this] { InternalPost(); });
+}
+
+void TDataSet::InternalAddRecord(TRecordBuffer, bool) { InternalPost(); }
+
+void TDataSet::PostRecord(const std::function<void()>& store) {
     UpdateRecord();
     if (state_ == dsSetKey) {
         EndKeyEditing(true);
@@ -153,9 +159,9 @@ void TDataSet::Post() {
     DataEvent(deCheckBrowseMode);
     DoEvent(BeforePost);
     CheckOperation(
-        [this] {
+        [this, &store] {
             CheckRequiredFields();
-            InternalPost();
+            store();
         },
         OnPostError);
     SetState(dsBrowse);
@@ -208,13 +214,13 @@ void TDataSet::SetFieldValues(const std::vector<TFieldValue>& values) {
 void TDataSet::InsertRecord(const std::vector<TFieldValue>& values) {
     Insert();
     SetFieldValues(values);
-    Post();
+    PostRecord([this] { InternalAddRecord(ActiveBuffer(), false); });
 }
 
 void TDataSet::AppendRecord(const std::vector<TFieldValue>& values) {
     Append();
     SetFieldValues(values);
-    Post();
+    PostRecord([this] { InternalAddRecord(ActiveBuffer(), true); });
 }
 
 void TDataSet::CheckFieldWritable(const TField&) {

@@ -197,6 +197,116 @@ TEST(DataSetEditing, CloseDropsPendingEdit) {
     EXPECT_EQ(ds.StoredRow(0)[1], TFieldValue("Name1"));
 }
 
+// --- Whole records: InsertRecord and AppendRecord --------------------------------
+
+// Notes its store steps in the event log; the add hook keeps the default (InternalPost).
+class AddRecordProbe : public TMemoryDataSet {
+  public:
+    using TMemoryDataSet::TMemoryDataSet;
+    std::vector<std::string>* log = nullptr;
+    bool hookSawActiveBuffer = false;
+
+  protected:
+    void InternalAddRecord(TRecordBuffer buffer, bool append) override {
+        log->emplace_back(append ? "InternalAddRecord(append)" : "InternalAddRecord(insert)");
+        hookSawActiveBuffer = buffer != nullptr && buffer == ActiveBuffer();
+        TMemoryDataSet::InternalAddRecord(buffer, append);
+    }
+    void InternalPost() override {
+        log->emplace_back("InternalPost");
+        TMemoryDataSet::InternalPost();
+    }
+};
+
+TEST(DataSetWholeRecords, GoThroughTheAddHookWithPostsEventsAndStoreTheRow) {
+    const Steps newRecord = {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert",
+                             "AfterScroll"};
+    auto then = [&](Steps tail) {
+        Steps all = newRecord;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TDataSet&)> run;
+        Steps expected;
+        int storedAt;  // index of the new row among the stored rows
+        int recNo;     // the new record's number after the post
+        bool throughHook;
+    };
+    const std::vector<Case> cases = {
+        {"InsertRecord",
+         [](TDataSet& ds) {
+             ds.InsertRecord({TFieldValue(10), TFieldValue("New"), TFieldValue("Alta")});
+         },
+         then({"BeforePost", "InternalAddRecord(insert)", "InternalPost", "AfterPost"}), 1, 2,
+         true},
+        {"AppendRecord",
+         [](TDataSet& ds) {
+             ds.AppendRecord({TFieldValue(10), TFieldValue("New"), TFieldValue("Alta")});
+         },
+         then({"BeforePost", "InternalAddRecord(append)", "InternalPost", "AfterPost"}), 3, 4,
+         true},
+        // A plain Post of a new record does not go through the hook.
+        {"InsertThenPost",
+         [](TDataSet& ds) {
+             ds.Insert();
+             ds.FieldByName("ID").SetAsInteger(10);
+             ds.FieldByName("NAME").SetAsString("New");
+             ds.FieldByName("CITY").SetAsString("Alta");
+             ds.Post();
+         },
+         then({"BeforePost", "InternalPost", "AfterPost"}), 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddRecordProbe ds("People");
+        DefinePeople(ds, 3);
+        EventLog events(ds);
+        ds.log = &events.entries;
+        ds.Open();
+        ds.Next();  // on row 2: an insert goes before it
+        events.entries.clear();
+        c.run(ds);
+        EXPECT_EQ(events.entries, c.expected);
+        EXPECT_EQ(ds.State(), dsBrowse);
+        EXPECT_EQ(ds.RecNo(), c.recNo);
+        EXPECT_EQ(ds.FieldByName("NAME").AsString(), "New");
+        ASSERT_EQ(ds.StoredRowCount(), 4);
+        EXPECT_EQ(
+            ds.StoredRow(c.storedAt),
+            (std::vector<TFieldValue>{TFieldValue(10), TFieldValue("New"), TFieldValue("Alta")}));
+        EXPECT_EQ(ds.hookSawActiveBuffer, c.throughHook);
+    }
+}
+
+TEST(DataSetWholeRecords, RequiredFieldsAndStoreErrorsGoToOnPostErrorBeforeAndFromTheHook) {
+    AddRecordProbe ds("Dict");
+    DefinePeople(ds, 2);
+    ds.IndexDefs().Add("UNAME", "NAME", {ixUnique});
+    std::vector<std::string> steps;
+    ds.log = &steps;
+    ds.Open();
+    std::vector<std::string> seen;
+    ds.OnPostError = [&](TDataSet&, EDatabaseError& e, TDataAction&) {
+        seen.emplace_back(e.what());
+    };
+
+    // The required ID is missing: refused before the hook runs.
+    EXPECT_THROW(ds.AppendRecord({TFieldValue(), TFieldValue("Other")}), EDatabaseError);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(ds.State(), dsInsert);
+    ds.Cancel();
+
+    // The store itself refuses a duplicate name; the new record stays in insert.
+    EXPECT_THROW(ds.InsertRecord({TFieldValue(9), TFieldValue("Name1")}), EDatabaseError);
+    EXPECT_EQ(steps, (Steps{"InternalAddRecord(insert)", "InternalPost"}));
+    EXPECT_EQ(seen, (Steps{"Field 'ID' must have a value", "Dict: Key violation"}));
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.FieldByName("NAME").AsString(), "Name1");
+    EXPECT_EQ(ds.StoredRowCount(), 2);
+}
+
 // --- Error events ---------------------------------------------------------------
 
 // A table with a unique NAME index, positioned on "Name2" in edit with a duplicate value.

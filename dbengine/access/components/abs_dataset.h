@@ -40,9 +40,9 @@ constexpr std::int32_t kPostNotEditing = 10030;   // "Dataset is not in insert o
 constexpr std::int32_t kPostReadOnly = 10032;     // "Dataset is in read only mode"
 constexpr std::int32_t kDeleteClosed = 10068;
 constexpr std::int32_t kDeleteReadOnly = 10069;
-constexpr std::int32_t kAddClosed = 10075;
-constexpr std::int32_t kAddNotInserting = 10076;
-constexpr std::int32_t kAddReadOnly = 10077;
+constexpr std::int32_t kAddClosed = 10075;        // "Dataset is not opened"
+constexpr std::int32_t kAddNotInserting = 10076;  // "Dataset is not in insert or edit mode"
+constexpr std::int32_t kAddReadOnly = 10077;      // "Dataset is in read only mode"
 constexpr std::int32_t kBlobReadOnly = 10106;
 constexpr std::int32_t kLocateClosed = 10271;   // "Cannot perform LOCATE on a closed dataset"
 constexpr std::int32_t kIndexVanished = 10325;  // "Cannot find index %s"
@@ -178,6 +178,10 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
     void CheckFieldWritable(const dataset::TField& field) override;
     void InternalEdit() override;
     void InternalPost() override;
+    // A whole new record from InsertRecord/AppendRecord: refused with its own
+    // codes (10075 closed, 10076 not inserting, 10077 read-only), else stored
+    // as InternalPost stores an insert.
+    void InternalAddRecord(dataset::TRecordBuffer buffer, bool append) override;
     void InternalCancel() override;
     void InternalDelete() override;
     void InternalRefresh() override;

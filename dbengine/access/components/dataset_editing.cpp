@@ -35,6 +35,22 @@ void TABSDataSet::InternalPost() {
         savedEdit_.clear();
 }
 
+void TABSDataSet::InternalAddRecord(dataset::TRecordBuffer buffer, bool) {
+    if (!cursor_) throw EABSException(dataset_errors::kAddClosed, "Dataset is not opened");
+    if (State() != dataset::dsInsert)
+        throw EABSException(dataset_errors::kAddNotInserting,
+                            "Dataset is not in insert or edit mode");
+    if (readOnly_)
+        throw EABSException(dataset_errors::kAddReadOnly, "Dataset is in read only mode");
+    Record& record = RecordOf(buffer);
+    const int result = cursor_->Post(record.bytes.data(), true);
+    // A refused add is the framework's own database error; every other
+    // failure is reported as InternalPost reports it.
+    if (result == erAddFailed) dataset::DatabaseError("Error adding record");
+    CheckEngineResult(*cursor_, result);
+    cursor_->GotoBookmark(record.bytes.data() + cursor_->RecordIdOffset());
+}
+
 void TABSDataSet::InternalCancel() {
     savedEdit_.clear();
     if (!cursor_ || !ActiveBuffer()) return;

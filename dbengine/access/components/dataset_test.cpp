@@ -384,6 +384,168 @@ TEST_F(DataSetTest, RecordNumberWhileInsertingIsUnknown) {
     EXPECT_EQ(table->RecNo(), 1);
 }
 
+// --- Whole records: AppendRecord and InsertRecord ----------------------------------
+
+TEST_F(DataSetTest, AppendRecordAndInsertRecordStoreTheRowAndStayOnIt) {
+    table->AppendRecord({TFieldValue("C5"), TFieldValue("Echo"), TFieldValue(2020)});
+    EXPECT_EQ(table->State(), dataset::dsBrowse);
+    EXPECT_EQ(table->FieldByName("Code").AsString(), "C5");
+    table->First();
+    table->InsertRecord({TFieldValue("C6"), TFieldValue("Foxtrot"), TFieldValue(2021)});
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "Foxtrot");
+    EXPECT_EQ(table->FieldByName("Made").AsInteger(), 2021);
+
+    table->Close();
+    table->Open();
+    EXPECT_THAT(Column(*table, "Name"),
+                ElementsAre("Bravo", "Alpha2", "Alpha1", "Delta", "Echo", "Foxtrot"));
+    EXPECT_THAT(Column(*table, "Made"),
+                ElementsAre("1995", "2005", "2010", "1980", "2020", "2021"));
+}
+
+TEST_F(DataSetTest, DuplicateThroughAppendRecordReachesOnPostError) {
+    std::string seen;
+    table->OnPostError = [&](dataset::TDataSet&, dataset::EDatabaseError& e,
+                             dataset::TDataAction&) { seen = e.what(); };
+    try {
+        table->AppendRecord({TFieldValue("C9"), TFieldValue("Delta"), TFieldValue(2000)});
+        FAIL() << "the duplicate was stored";
+    } catch (const EABSEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), -8);
+        EXPECT_EQ(seen, e.what());
+    }
+    EXPECT_THAT(seen, HasSubstr("Constraint unique 'C_Unique$Name' violated"));
+    EXPECT_EQ(table->State(), dataset::dsInsert);
+    // Corrected, the same new record goes through.
+    table->FieldByName("Name").SetAsString("Echo");
+    table->Post();
+    EXPECT_EQ(table->RecordCount(), 5);
+}
+
+// A cursor whose post can be made to give a chosen result instead of storing.
+class ScriptedPostCursor : public TABSLocalCursor {
+  public:
+    using TABSLocalCursor::TABSLocalCursor;
+    int forcedResult = erOk;
+    int Post(std::uint8_t* buffer, bool inserting) override {
+        return forcedResult != erOk ? forcedResult : TABSLocalCursor::Post(buffer, inserting);
+    }
+};
+
+// A table with that cursor, its add hook callable on the active buffer, and a
+// framework that may be let through to the hook on a ReadOnly table.
+class AddRecordTable : public TABSTable {
+  public:
+    explicit AddRecordTable(ComponentDatabase& db) : TABSTable("ABSTable1") {
+        SetEngineSession(db.session.get());
+        SetDatabaseName("Work");
+        SetTableName("Devices");
+    }
+    ~AddRecordTable() override { CloseOnDestroy(); }
+
+    void AddActiveRecord() { InternalAddRecord(ActiveBuffer(), true); }
+    bool CanModify() const override { return frameworkMayModify || TABSTable::CanModify(); }
+
+    bool frameworkMayModify = false;
+    ScriptedPostCursor* cursor = nullptr;
+
+  protected:
+    std::unique_ptr<TABSLocalCursor> CreateCursor(TABSLocalSession& session) override {
+        auto made = std::make_unique<ScriptedPostCursor>(session, TableName());
+        made->readOnly = ReadOnly();
+        made->OpenTable();
+        cursor = made.get();
+        return made;
+    }
+};
+
+TEST_F(DataSetTest, AddRecordRefusalsCarryTheirOwnCodes) {
+    table->Close();
+    struct Case {
+        const char* name;
+        std::function<void(AddRecordTable&)> run;
+        std::int32_t code;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"closed", [](AddRecordTable& t) { t.AddActiveRecord(); }, 10075, "Dataset is not opened"},
+        {"browsing",
+         [](AddRecordTable& t) {
+             t.Open();
+             t.AddActiveRecord();
+         },
+         10076, "Dataset is not in insert or edit mode"},
+        {"read only",
+         [](AddRecordTable& t) {
+             t.SetReadOnly(true);
+             t.frameworkMayModify = true;
+             t.Open();
+             t.AppendRecord({TFieldValue("C5"), TFieldValue("Echo"), TFieldValue(2020)});
+         },
+         10077, "Dataset is in read only mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddRecordTable t(db);
+        try {
+            c.run(t);
+            FAIL() << "not refused";
+        } catch (const EABSException& e) {
+            EXPECT_EQ(e.nativeError(), c.code);
+            EXPECT_EQ(MessageWithoutNativeError(e), c.text);
+        }
+        if (t.Active()) {
+            t.Cancel();
+            EXPECT_EQ(t.RecordCount(), 4);
+        }
+    }
+
+    // Without the hook's help the framework already refuses a ReadOnly table.
+    table->SetReadOnly(true);
+    table->Open();
+    try {
+        table->AppendRecord({TFieldValue("C5"), TFieldValue("Echo"), TFieldValue(2020)});
+        FAIL() << "not refused";
+    } catch (const dataset::EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "ABSTable1: Cannot modify a read-only dataset");
+    }
+    EXPECT_EQ(table->RecordCount(), 4);
+}
+
+TEST_F(DataSetTest, FailedAddsOfTheCursorReachOnPostErrorAndKeepTheInsert) {
+    table->Close();
+    struct Case {
+        int result;
+        std::string text;
+        bool engineError;  // EABSEngineError rather than the framework's plain database error
+    };
+    const std::vector<Case> cases = {
+        {erAddFailed, "Error adding record", false},
+        {erRecordLocked, "Morvante Engine Error # -12 Record is locked", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        AddRecordTable t(db);
+        t.Open();
+        std::string seen;
+        t.OnPostError = [&](dataset::TDataSet&, dataset::EDatabaseError& e, dataset::TDataAction&) {
+            seen = e.what();
+        };
+        t.cursor->forcedResult = c.result;
+        try {
+            t.AppendRecord({TFieldValue("C5"), TFieldValue("Echo"), TFieldValue(2020)});
+            FAIL() << "the failure was reported as success";
+        } catch (const dataset::EDatabaseError& e) {
+            EXPECT_EQ(e.what(), c.text);
+            EXPECT_EQ(dynamic_cast<const EABSEngineError*>(&e) != nullptr, c.engineError);
+        }
+        EXPECT_EQ(seen, c.text);
+        EXPECT_EQ(t.State(), dataset::dsInsert);
+        t.Cancel();
+        EXPECT_EQ(t.RecordCount(), 4);
+    }
+}
+
 // --- Field values --------------------------------------------------------------------
 
 TEST(DataSetFieldTest, ALongerFieldObjectIsCutToTheTableFieldSize) {
