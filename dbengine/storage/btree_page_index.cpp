@@ -1,5 +1,10 @@
 #include "dbengine/storage/btree_page_index.h"
 
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
 #include "dbengine/core/abs_exception.h"
 
 namespace kvarnis::engine {
@@ -16,6 +21,42 @@ std::uint16_t TABSBTreePageIndex::ValueAt(std::int32_t session, const TABSKeyPat
 
 PageNo TABSBTreePageIndex::PageAt(std::int32_t session, const TABSKeyPath& path) {
     return getI32(tree_.EntryAt(session, path).data());
+}
+
+void TABSBTreePageIndex::Walk(std::int32_t session, const TABSKeyPath& path, bool forward,
+                              const std::function<bool(PageNo)>& visit) {
+    if (path.Empty()) return;
+    PageNo leafNo = path.Leaf().page;
+    int from = path.Leaf().index;
+    // Page numbers rise along the leaves: a number that does not move on, or a
+    // leaf met twice, is a damaged chain that would never end.
+    PageNo previous = forward ? std::numeric_limits<PageNo>::min() : std::numeric_limits<PageNo>::max();
+    std::unordered_set<PageNo> leaves;
+    std::vector<PageNo> pages;
+    while (leafNo != kNoPage) {
+        if (!leaves.insert(leafNo).second) throw EABSException(20105, "Invalid page number");
+        PageNo link;
+        pages.clear();
+        {
+            const TABSBTreePage leaf(tree_.Pages(), session, leafNo, keyRef_);
+            const int count = leaf.Count();
+            if (forward) {
+                for (int i = std::max(from, 0); i < count; ++i) pages.push_back(getI32(leaf.Key(i)));
+            } else {
+                for (int i = from < 0 ? count - 1 : std::min(from, count - 1); i >= 0; --i)
+                    pages.push_back(getI32(leaf.Key(i)));
+            }
+            link = forward ? leaf.Next() : leaf.Prev();
+        }
+        for (const PageNo p : pages) {
+            if (forward ? p <= previous : p >= previous)
+                throw EABSException(20105, "Invalid page number");
+            previous = p;
+            if (!visit(p)) return;
+        }
+        leafNo = link;
+        from = -1;
+    }
 }
 
 void TABSBTreePageIndex::writeValue(std::int32_t session, const TABSKeyPath& path,

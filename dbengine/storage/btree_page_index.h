@@ -5,6 +5,7 @@
 // each small BLOB page. An entry whose value reaches 0 is removed.
 
 #include <cstdint>
+#include <functional>
 
 #include "dbengine/storage/btree.h"
 
@@ -29,6 +30,12 @@ class TABSBTreePageIndex {
     bool Prior(std::int32_t session, TABSKeyPath& path) { return tree_.Prior(session, path); }
     std::uint16_t ValueAt(std::int32_t session, const TABSKeyPath& path);
     PageNo PageAt(std::int32_t session, const TABSKeyPath& path);
+    // Hands `visit` the page number of each entry from the one `path` stands
+    // on, forwards or backwards along the leaves, until it answers false. Each
+    // leaf is pinned once and released before its pages are visited, so the
+    // visitor may pin other pages; it must not change this index.
+    void Walk(std::int32_t session, const TABSKeyPath& path, bool forward,
+              const std::function<bool(PageNo)>& visit);
 
     // Adds `amount` to the page's value, inserting the entry when absent;
     // "Cannot add data item to page. Page is full" when the page has no room.

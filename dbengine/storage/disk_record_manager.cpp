@@ -223,9 +223,23 @@ TABSGetRecordResult TABSDiskRecordManager::GetRecord(std::int32_t session,
         if (request.buffer) layout_.LoadRecord(slotData(*page, at.slot), request.buffer);
         return grFound;
     }
+    const bool forward = request.direction == RecordDirection::Next;
+    if (!request.first && !request.last && request.id.page > 0 && recordCount_ > 0) {
+        // The common step of a walk: the neighbouring slot of the same page,
+        // read under the one pin.
+        const TABSRecordID at = request.id;
+        PinnedPage page(pages_, session, at.page);
+        if (IsTableRecordPage(*page)) {
+            const int slot = forward ? nextUsedSlot(*page, at.slot) : priorUsedSlot(*page, at.slot);
+            if (slot >= 0) {
+                request.id = {at.page, static_cast<std::uint16_t>(slot)};
+                if (request.buffer) layout_.LoadRecord(slotData(*page, slot), request.buffer);
+                return grFound;
+            }
+        }
+    }
     TABSKeyPath probe;
     if (!pageIndex_.First(session, probe)) return grAfterLast;
-    const bool forward = request.direction == RecordDirection::Next;
     if (request.first || request.last) {
         if (request.direction == RecordDirection::Current) return grNotFound;
         if (request.first && !forward) return grBeforeFirst;
@@ -263,6 +277,49 @@ TABSGetRecordResult TABSDiskRecordManager::GetRecord(std::int32_t session,
         if (slot >= 0) return found(session, request, p, slot);
     }
     return forward ? grAfterLast : grBeforeFirst;
+}
+
+bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID& from,
+                                        bool forward, const StoredRecordVisitor& visit) {
+    enum class PageWalk { NotOurs, Done, Stopped };
+    // The used slots of one page after (before) `slot`.
+    auto visitPage = [&](PageNo p, int slot) {
+        PinnedPage page(pages_, session, p);
+        if (!IsTableRecordPage(*page)) return PageWalk::NotOurs;
+        for (int s = forward ? nextUsedSlot(*page, slot) : priorUsedSlot(*page, slot); s >= 0;
+             s = forward ? nextUsedSlot(*page, s) : priorUsedSlot(*page, s))
+            if (!visit({p, static_cast<std::uint16_t>(s)}, slotData(*page, s)))
+                return PageWalk::Stopped;
+        return PageWalk::Done;
+    };
+    // Positions `path` on `p`'s neighbour; false when there is none.
+    auto toNeighbour = [&](PageNo p, TABSKeyPath& path) {
+        const PageNo next = neighbourPage(session, p, forward);
+        return next != kNoPage && pageIndex_.FindPage(session, next, path);
+    };
+    TABSKeyPath path;
+    PageNo skip = kNoPage;
+    if (from.page > 0) {
+        const PageWalk start = visitPage(from.page, from.slot);
+        if (start == PageWalk::Stopped) return true;
+        if (start == PageWalk::Done && pageIndex_.FindPage(session, from.page, path)) {
+            skip = from.page;
+        } else if (start == PageWalk::Done || forward) {
+            if (!toNeighbour(from.page, path)) return false;
+        } else if (!pageIndex_.Last(session, path)) {
+            return false;
+        }
+    } else if (!(forward ? pageIndex_.First(session, path) : pageIndex_.Last(session, path))) {
+        return false;
+    }
+    const int edgeSlot = forward ? -1 : recordsPerPage_;
+    bool stopped = false;
+    pageIndex_.Walk(session, path, forward, [&](PageNo p) {
+        if (p == skip) return true;
+        stopped = visitPage(p, edgeSlot) == PageWalk::Stopped;
+        return !stopped;
+    });
+    return stopped;
 }
 
 int TABSDiskRecordManager::CompareRecordIDs(const TABSRecordID& a, const TABSRecordID& b) {

@@ -78,6 +78,18 @@ class TABSDiskRecordManager {
 
     TABSGetRecordResult GetRecord(std::int32_t session, TABSRecordRequest& request);
 
+    // Walks the records after `from` (before it, backwards), or from the first
+    // (last) record when from.page <= 0, in physical order, and hands `visit`
+    // each RecordID with its stored record until it answers false. Each record
+    // page is pinned once for all its records, so a scan costs a pin per page
+    // instead of per record. The stored record is valid only during the call,
+    // and the visitor must not change the table. Answers whether the visitor
+    // stopped the walk. A walk backwards from a page that is gone starts at
+    // the end, as GetRecord's does.
+    using StoredRecordVisitor = std::function<bool(const TABSRecordID&, const std::uint8_t*)>;
+    bool ScanRecords(std::int32_t session, const TABSRecordID& from, bool forward,
+                     const StoredRecordVisitor& visit);
+
     static int CompareRecordIDs(const TABSRecordID& a, const TABSRecordID& b);
     std::int64_t RecordIDToRecNo(std::int32_t session, const TABSRecordID& id);
     TABSRecordID RecNoToRecordID(std::int32_t session, std::int64_t recNo);

@@ -257,5 +257,66 @@ TEST(RecordManager, EmptyAllFreesPagesAndDropRemovesTheIndex) {
     t.db->Commit(kSession);
 }
 
+// A scan from any start visits exactly what a stepwise walk from there
+// visits, over pages enough for RecordPageIndex to have several leaves, with
+// gaps in pages, whole pages gone and starts on deleted records.
+TEST(RecordManager, ScanRecordsVisitsWhatAStepwiseWalkVisits) {
+    RecordTable t;
+    std::vector<TABSRecordID> ids;
+    for (int k = 0; k < 3000; ++k) ids.push_back(t.Insert(k));
+    for (int k = 0; k < 3000; ++k) {
+        if (k % 7 == 3 || (k >= 1200 && k < 1212)) {
+            EXPECT_TRUE(t.records->DeleteRecord(kSession, ids[static_cast<std::size_t>(k)]));
+        }
+    }
+    t.db->Commit(kSession);
+
+    auto stepwise = [&](TABSRecordID from, bool forward) {
+        std::vector<TABSRecordID> out;
+        TABSRecordRequest req;
+        req.direction = forward ? RecordDirection::Next : RecordDirection::Prior;
+        req.id = from;
+        req.first = forward && from.page <= 0;
+        req.last = !forward && from.page <= 0;
+        while (t.records->GetRecord(kSession, req) == grFound) {
+            out.push_back(req.id);
+            req.first = req.last = false;
+        }
+        return out;
+    };
+    const TABSRecordID starts[] = {
+        {},                                  // from the edge
+        ids[0], ids[5], ids[1500], ids[2999],  // live records
+        ids[3], ids[1202],                   // a deleted slot; a page that is gone
+    };
+    for (const TABSRecordID& from : starts)
+        for (const bool forward : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "from " << from.page << ":" << from.slot
+                                              << (forward ? " forward" : " backward"));
+            std::vector<TABSRecordID> scanned;
+            std::vector<std::int32_t> keys;
+            EXPECT_FALSE(t.records->ScanRecords(
+                kSession, from, forward, [&](const TABSRecordID& id, const std::uint8_t* stored) {
+                    scanned.push_back(id);
+                    keys.push_back(getI32(stored + t.layout.Field(0).storedOffset));
+                    return true;
+                }));
+            const auto expected = stepwise(from, forward);
+            EXPECT_EQ(scanned, expected);
+            // The stored record handed over is the record of that RecordID.
+            for (std::size_t i = 0; i < scanned.size(); i += 97) {
+                const auto at = std::find(ids.begin(), ids.end(), scanned[i]);
+                ASSERT_NE(at, ids.end());
+                EXPECT_EQ(keys[i], static_cast<std::int32_t>(at - ids.begin()));
+            }
+        }
+    // A visitor that stops ends the scan at once.
+    int visited = 0;
+    EXPECT_TRUE(t.records->ScanRecords(kSession, {}, true, [&](const TABSRecordID&, const std::uint8_t*) {
+        return ++visited < 3;
+    }));
+    EXPECT_EQ(visited, 3);
+}
+
 }  // namespace
 }  // namespace kvarnis::engine

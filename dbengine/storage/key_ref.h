@@ -38,6 +38,10 @@ struct TABSRecordID {
 };
 // Page number, then slot: <0, 0, >0.
 int CompareRecordIDs(const std::uint8_t* a, const std::uint8_t* b);
+// Physical order: page number, then slot.
+inline bool recordIdLess(const TABSRecordID& a, const TABSRecordID& b) {
+    return a.page != b.page ? a.page < b.page : a.slot < b.slot;
+}
 
 // Limits of one comparison: compare only the first `columns` columns (-1 all)
 // and the last compared string column over `partialLength` characters (-1 whole).

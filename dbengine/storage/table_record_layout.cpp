@@ -89,6 +89,12 @@ TABSBlobReference TABSRecordLayout::GetBlobReference(const std::uint8_t* memory,
     return {getI32(p), getI16(p + 4)};
 }
 
+TABSBlobReference TABSRecordLayout::GetStoredBlobReference(const std::uint8_t* stored,
+                                                           int field) const {
+    const std::uint8_t* p = stored + Field(field).storedOffset;
+    return {getI32(p), getI16(p + 4)};
+}
+
 void TABSRecordLayout::SetBlobReference(std::uint8_t* memory, int field,
                                         TABSBlobReference ref) const {
     std::uint8_t* p = memory + Field(field).memoryOffset;

@@ -63,6 +63,8 @@ class TABSRecordLayout {
 
     // The reference of BLOB field `field` in a memory record.
     TABSBlobReference GetBlobReference(const std::uint8_t* memory, int field) const;
+    // The same from a stored record.
+    TABSBlobReference GetStoredBlobReference(const std::uint8_t* stored, int field) const;
     void SetBlobReference(std::uint8_t* memory, int field, TABSBlobReference ref) const;
 
   private:

@@ -66,8 +66,12 @@ TABSVariant& TABSVariant::operator=(TABSVariant&& other) noexcept {
 }
 
 void TABSVariant::releaseBuffer() {
-    owned_.clear();
-    owned_.shrink_to_fit();
+    // A small buffer is kept for the next value: expressions set their result
+    // values once per record, and reusing it saves an allocation each time.
+    if (owned_.capacity() > kKeptCapacity)
+        ValueBytes().swap(owned_);
+    else
+        owned_.clear();
     data_ = nullptr;
     size_ = 0;
     borrowed_ = false;
@@ -116,8 +120,18 @@ void TABSVariant::setValue(const void* bytes, std::int32_t size, StorageType inc
         nullFlag_ = kNullFlag;
         return;
     }
-    if (isStorageString(incoming)) {
+    if (isStorageString(incoming) && incoming == type_ && !isStorageWideString(incoming)) {
         // An empty string is null; a string keeps only its text and terminator.
+        const std::string_view text = ansiTextView(bytes, size);
+        if (text.empty()) return;
+        owned_.assign(text.begin(), text.end());
+        owned_.push_back(0);
+        data_ = owned_.data();
+        size_ = static_cast<std::int32_t>(owned_.size());
+        nullFlag_ = 0;
+        return;
+    }
+    if (isStorageString(incoming)) {
         ValueBytes text = normalisedString(bytes, size, incoming);
         if (text.empty()) return;
         if (incoming == type_) {
@@ -129,8 +143,12 @@ void TABSVariant::setValue(const void* bytes, std::int32_t size, StorageType inc
         return;
     }
     if (incoming == type_) {
+        releaseBuffer();
         const auto* p = static_cast<const std::uint8_t*>(bytes);
-        takeOwned(ValueBytes(p, p + size));
+        owned_.assign(p, p + size);
+        data_ = owned_.data();
+        size_ = size;
+        nullFlag_ = 0;
         return;
     }
     takeOwned(ConvertBuffer(bytes, size, incoming, type_).value_or(ValueBytes()));

@@ -159,6 +159,7 @@ private:
     StorageType type_ = StorageType::None;
     std::int32_t size_ = 0;
     const std::uint8_t* data_ = nullptr;
+    static constexpr std::size_t kKeptCapacity = 256;
     ValueBytes owned_;
     bool borrowed_ = false;
     std::uint8_t nullFlag_ = kNullFlag;

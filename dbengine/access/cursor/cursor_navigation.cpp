@@ -60,8 +60,53 @@ void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const
     buffer[BookmarkFlagOffset()] = static_cast<std::uint8_t>(flag);
 }
 
+bool TABSLocalCursor::stepPhysical(bool forward) {
+    if (const auto* hits = physicalHits()) {
+        // The visible records are known: the next or prior one of the list.
+        const bool fromEdge = forward ? bof_ : eof_;
+        auto it = fromEdge ? (forward ? hits->begin() : hits->end())
+                           : (forward ? std::upper_bound(hits->begin(), hits->end(), currentId_,
+                                                         recordIdLess)
+                                      : std::lower_bound(hits->begin(), hits->end(), currentId_,
+                                                         recordIdLess));
+        std::vector<std::uint8_t> record;
+        while (forward ? it != hits->end() : it != hits->begin()) {
+            const TABSRecordID id = forward ? *it++ : *--it;
+            if (!readRecord(id, record)) continue;
+            freeBlobCopies(scratch_.data());
+            scratch_ = std::move(record);
+            currentId_ = id;
+            currentKey_.clear();
+            bof_ = eof_ = false;
+            return true;
+        }
+        return false;
+    }
+    const bool test = HasVisibilityTest();
+    const bool onStored = storedTestsSuffice();
+    const TABSRecordID from = (forward ? bof_ : eof_) ? TABSRecordID{} : currentId_;
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+    TABSRecordID hit;
+    const bool found = table_->Records().ScanRecords(
+        session_.SessionId(), from, forward, [&](const TABSRecordID& id, const std::uint8_t* stored) {
+            if (test && onStored && !passesStoredTests(stored)) return true;
+            layout_.LoadRecord(stored, record.data());
+            if (test && !onStored && !isVisible(id, record.data())) return true;
+            hit = id;
+            return false;
+        });
+    if (!found) return false;
+    freeBlobCopies(scratch_.data());
+    scratch_ = std::move(record);
+    currentId_ = hit;
+    currentKey_.clear();
+    bof_ = eof_ = false;
+    return true;
+}
+
 bool TABSLocalCursor::stepVisible(bool forward) {
     TABSCursorOrder& ord = order();
+    if (physicalOrder()) return stepPhysical(forward);
     const bool test = HasVisibilityTest();
     // On an index, the span of the range and the filter's index conditions
     // bounds the walk: it starts at the span's edge and stops past the other.
@@ -181,6 +226,7 @@ std::int64_t TABSLocalCursor::RecordCount() {
     requireOpen();
     const auto guard = enterTable();
     if (!HasVisibilityTest()) return table_->Records().RecordCount();
+    if (const auto* hits = physicalHits()) return static_cast<std::int64_t>(hits->size());
     if (const VisibleSpan* span = visibleSpan(); span && spanIsExact())
         return rowLimit_ > 0 ? std::min(span->count, rowLimit_) : span->count;
     ensureBitmap();
@@ -198,6 +244,12 @@ std::int64_t TABSLocalCursor::GetRecNo() {
             if (spanIsExact()) return rowLimit_ > 0 && offset >= rowLimit_ ? -1 : offset + 1;
             ensureBitmap();
             return bitmap_.Test(offset) ? bitmap_.Rank(offset) : -1;
+        }
+    if (HasVisibilityTest())
+        if (const auto* hits = physicalHits()) {
+            const auto it = std::lower_bound(hits->begin(), hits->end(), currentId_, recordIdLess);
+            if (it == hits->end() || !(*it == currentId_)) return -1;
+            return (it - hits->begin()) + 1;
         }
     const std::int64_t position = order().PositionOf(currentPosition());
     if (position <= 0) return -1;
@@ -222,6 +274,12 @@ void TABSLocalCursor::SetRecNo(std::int64_t recNo) {
                 !readRecord(id, scratch_))
                 return;
             setPosition(id, scratch_.data());
+            return;
+        }
+    if (HasVisibilityTest())
+        if (const auto* hits = physicalHits()) {
+            id = (*hits)[static_cast<std::size_t>(recNo - 1)];
+            if (readRecord(id, scratch_)) setPosition(id, scratch_.data());
             return;
         }
     const std::int64_t position = HasVisibilityTest() ? bitmap_.Select(recNo) + 1 : recNo;

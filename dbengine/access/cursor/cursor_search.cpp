@@ -30,19 +30,31 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     std::vector<std::uint8_t> record, bestRecord;
     bool found = false;
     TABSCursorPosition best;
-    plan.Scan(*table_, session, [&](const TABSRecordID& id) {
-        if (!readRecord(id, record)) return true;
-        const std::uint8_t* saved = sourceRecord_;
-        sourceRecord_ = record.data();
-        bool matches = false;
-        try {
-            matches = search.EvaluateCondition();
-        } catch (...) {
+    const bool test = HasVisibilityTest();
+    const bool storedTests = storedTestsSuffice();
+    plan.Scan(*table_, session, [&](const TABSRecordID& id, const std::uint8_t* stored) {
+        if (stored) {
+            // A physical walk: the search and the filters read the record on
+            // its page, and only a hit is loaded.
+            if (!conditionOnStored(search, stored)) return true;
+            if (test && storedTests && !passesStoredTests(stored)) return true;
+            record.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+            layout_.LoadRecord(stored, record.data());
+            if (test && !storedTests && !isVisible(id, record.data())) return true;
+        } else {
+            if (!readRecord(id, record)) return true;
+            const std::uint8_t* saved = sourceRecord_;
+            sourceRecord_ = record.data();
+            bool matches = false;
+            try {
+                matches = search.EvaluateCondition();
+            } catch (...) {
+                sourceRecord_ = saved;
+                throw;
+            }
             sourceRecord_ = saved;
-            throw;
+            if (!matches || (test && !isVisible(id, record.data()))) return true;
         }
-        sourceRecord_ = saved;
-        if (!matches || (HasVisibilityTest() && !isVisible(id, record.data()))) return true;
         if (sameOrder) {
             best.id = id;
             bestRecord.swap(record);

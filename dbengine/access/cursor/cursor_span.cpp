@@ -8,12 +8,52 @@
 // them. Counting, numbering and stepping then look at the span only; every
 // record in it still gets the full visibility test unless only a range
 // applies, when the span's entries are exactly the visible records.
+//
+// In physical order the same conditions may pick an index that finds the
+// candidates; those that pass the full test are kept as a sorted list of
+// RecordIDs, which then stands for the visible records of the order.
+
+#include <algorithm>
 
 #include "dbengine/access/cursor/local_cursor.h"
 #include "dbengine/access/cursor/scan_plan.h"
 #include "dbengine/access/scan_conditions.h"
 
 namespace kvarnis::engine {
+
+const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
+    if (!physicalOrder() || (!filter_ && !linked_)) return nullptr;
+    const std::uint64_t version = tableVersion();
+    if (hits_.valid && hits_.version == version) return hits_.usable ? &hits_.ids : nullptr;
+    hits_ = {};
+    hits_.valid = true;
+    hits_.version = version;
+    std::vector<TABSScanCondition> conditions;
+    for (const TABSExpression* e : {filter_.get(), linked_.get()})
+        if (e) {
+            auto more = collectScanConditions(*e);
+            conditions.insert(conditions.end(), more.begin(), more.end());
+        }
+    if (conditions.empty()) return nullptr;
+    const std::int32_t session = session_.SessionId();
+    const TABSScanPlan plan = TABSScanPlan::Choose(
+        *table_, session, session_.Database().PageManager().PageSize(), conditions);
+    if (!plan.Empty() && plan.IndexNo() < 0) return nullptr;
+    hits_.usable = true;
+    std::vector<TABSRecordID> candidates;
+    plan.Scan(*table_, session, [&](const TABSRecordID& id, const std::uint8_t*) {
+        candidates.push_back(id);
+        return true;
+    });
+    std::sort(candidates.begin(), candidates.end(), recordIdLess);
+    std::vector<std::uint8_t> record;
+    for (const TABSRecordID& id : candidates) {
+        if (!readRecord(id, record) || !passesTests(record.data())) continue;
+        hits_.ids.push_back(id);
+        if (rowLimit_ > 0 && static_cast<std::int64_t>(hits_.ids.size()) >= rowLimit_) break;
+    }
+    return &hits_.ids;
+}
 
 const TABSLocalCursor::VisibleSpan* TABSLocalCursor::visibleSpan() {
     auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&order());

@@ -2,7 +2,8 @@
 // index conditions, linked expressions, callbacks and row limits, held
 // against a plain walk of the same order filtered by a model of the same
 // conditions; the table changes between the checks while the cursor keeps
-// its settings.
+// its settings. A memo field stands before the tested fields, so a record
+// read straight from its page has them at other offsets than a loaded one.
 
 #include <gmock/gmock.h>
 
@@ -51,6 +52,8 @@ const std::vector<FilterCase>& filterCases() {
         {"Code >= 3 AND Kind = 'x'",
          [](const Row& r) { return codeIs(r, [](auto c) { return c >= 3; }) && r.kind == "x"; }},
         {"Name = 'b*'", [](const Row& r) { return r.name && r.name->rfind('b', 0) == 0; }},
+        {"Note = 'memo x' AND Code < 15",
+         [](const Row& r) { return r.kind == "x" && codeIs(r, [](auto c) { return c < 15; }); }},
         {"Name >= 'c' AND Code <> 8",
          [](const Row& r) {
              return r.name && *r.name >= "c" && codeIs(r, [](auto c) { return c != 8; });
@@ -89,6 +92,7 @@ class SpanModel : public ::testing::Test {
     void SetUp() override {
         TABSAdvFieldDefs fields;
         fields.Add("Id", DeclaredType::Integer);
+        fields.Add("Note", DeclaredType::Memo);
         fields.Add("Code", DeclaredType::Integer);
         fields.Add("Name", DeclaredType::String, 10);
         fields.Add("Kind", DeclaredType::String, 5);
@@ -101,12 +105,22 @@ class SpanModel : public ::testing::Test {
         for (int i = 0; i < 90; ++i) insertRandom();
     }
 
+    // Rows of kind "x" carry the memo "memo x".
     void insertRandom() {
-        FieldValues values{{"Id", Int(nextId++)}, {"Kind", Text(random() % 3 == 0 ? "x" : "y")}};
+        const bool x = random() % 3 == 0;
+        FieldValues values{{"Id", Int(nextId++)}, {"Kind", Text(x ? "x" : "y")}};
         if (random() % 8 != 0) values.push_back({"Code", Int(random() % 22)});
         static const char* const names[] = {"a", "ab", "b", "ba", "bc", "c", "cd", "d"};
         if (random() % 9 != 0) values.push_back({"Name", Text(names[random() % 8])});
-        ASSERT_EQ(Insert(*writer, values), erOk);
+        auto buffer = Buffer(*writer);
+        writer->BeginInsert(buffer.data());
+        SetValues(*writer, buffer, values);
+        if (x) {
+            const std::string note = "memo x";
+            writer->OpenBlob(buffer.data(), writer->FieldIndex("Note"), TABSBlobOpenMode::Write)
+                ->Write(note.data(), static_cast<std::int64_t>(note.size()));
+        }
+        ASSERT_EQ(writer->Post(buffer.data(), true), erOk);
     }
 
     // Changes, deletes and adds records through the second cursor.
@@ -214,7 +228,7 @@ TEST_F(SpanModel, CountsNumbersAndWalksAgreeWithAPlainWalkAsTheTableChanges) {
     const auto& ranges = rangeCases();
     for (int round = 0; round < 3; ++round) {
         for (int combo = 0; combo < 40; ++combo) {
-            const std::string index = combo % 5 == 4 ? "ByName" : (combo % 7 == 6 ? "" : "ByCode");
+            const std::string index = combo % 5 == 4 ? "ByName" : (combo % 3 == 2 ? "" : "ByCode");
             const FilterCase& filter = filters[random() % filters.size()];
             const RangeCase range =
                 index == "ByCode" ? ranges[random() % ranges.size()] : RangeCase{};

@@ -76,6 +76,7 @@ void TABSLocalCursor::EmptyTable() {
         throw;
     }
     bitmapValid_ = false;
+    hits_.valid = false;
     bof_ = true;
     eof_ = false;
     if (!wasOpen) CloseTable();

@@ -1,6 +1,8 @@
 // The active order, the range and the filters of a cursor, the visibility
 // test they make up, and the record bitmap that caches it.
 
+#include <algorithm>
+
 #include "dbengine/access/cursor/local_cursor.h"
 #include "dbengine/access/cursor/open_table_registry.h"
 #include "dbengine/access/cursor/temporary_index.h"
@@ -176,11 +178,13 @@ void TABSLocalCursor::ClearLinkedExpression() {
 void TABSLocalCursor::SetFilterCallback(std::function<bool(TABSLocalCursor&)> callback) {
     callback_ = std::move(callback);
     bitmapValid_ = false;
+    hits_.valid = false;
 }
 
 void TABSLocalCursor::SetRowLimit(std::int64_t limit) {
     rowLimit_ = limit > 0 ? limit : 0;
     bitmapValid_ = false;
+    hits_.valid = false;
 }
 
 bool TABSLocalCursor::HasVisibilityTest() const {
@@ -220,8 +224,27 @@ bool TABSLocalCursor::passesTests(const std::uint8_t* record) {
     return true;
 }
 
+bool TABSLocalCursor::conditionOnStored(TABSExpression& expression, const std::uint8_t* stored) {
+    const std::uint8_t* saved = sourceStored_;
+    sourceStored_ = stored;
+    struct Restore {
+        TABSLocalCursor& cursor;
+        const std::uint8_t* saved;
+        ~Restore() { cursor.sourceStored_ = saved; }
+    } restore{*this, saved};
+    return expression.EvaluateCondition();
+}
+
+bool TABSLocalCursor::passesStoredTests(const std::uint8_t* stored) {
+    if (filter_ && !conditionOnStored(*filter_, stored)) return false;
+    if (linked_ && !conditionOnStored(*linked_, stored)) return false;
+    return true;
+}
+
 bool TABSLocalCursor::isVisible(const TABSRecordID& id, const std::uint8_t* record) {
     if (rowLimit_ <= 0) return passesTests(record);
+    if (const auto* hits = physicalHits())
+        return std::binary_search(hits->begin(), hits->end(), id, recordIdLess);
     // Which records the limit keeps depends on those before them: the bitmap knows.
     ensureBitmap();
     const TABSCursorPosition at{id, order().KeyOf(record)};
@@ -256,6 +279,29 @@ void TABSLocalCursor::ensureBitmap() {
     }
     bitmap_.Reset(ord.Count());
     std::int64_t position = 0;
+    if (physicalOrder()) {
+        // One pass over the record pages; stored records are tested in place.
+        const bool onStored = !callback_ && !rangeStart_ && !rangeEnd_;
+        record.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+        table_->Records().ScanRecords(
+            session_.SessionId(), {}, true, [&](const TABSRecordID&, const std::uint8_t* stored) {
+                bool passes;
+                if (onStored) {
+                    passes = passesStoredTests(stored);
+                } else {
+                    layout_.LoadRecord(stored, record.data());
+                    passes = passesTests(record.data());
+                }
+                if (passes) {
+                    bitmap_.Set(position);
+                    if (rowLimit_ > 0 && ++passed >= rowLimit_) return false;
+                }
+                return ++position < bitmap_.Size();
+            });
+        bitmapValid_ = true;
+        bitmapVersion_ = version;
+        return;
+    }
     TABSRecordID id;
     for (bool ok = ord.First(id); ok;) {
         if (!readRecord(id, record)) break;

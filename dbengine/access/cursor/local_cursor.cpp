@@ -62,6 +62,7 @@ void TABSLocalCursor::OpenTable() {
     bof_ = true;
     eof_ = false;
     bitmapValid_ = false;
+    hits_.valid = false;
     sourceRecord_ = nullptr;
 }
 
@@ -157,20 +158,26 @@ std::int32_t TABSLocalCursor::FieldSize(int index) const { return FieldDefinitio
 void TABSLocalCursor::ReadField(int index, TABSVariant& out) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
-    const std::uint8_t* record = sourceRecord_ ? sourceRecord_ : scratch_.data();
+    // Both layouts start with the same null bitmap and differ only in the
+    // width of BLOB references, so a stored record is read at stored offsets.
+    const bool stored = sourceStored_ != nullptr;
+    const std::uint8_t* record =
+        stored ? sourceStored_ : (sourceRecord_ ? sourceRecord_ : scratch_.data());
     if (TABSRecordLayout::IsNull(record, index)) {
         out.Clear(slot.type);
         return;
     }
     if (IsBlobStorageType(slot.type)) {
-        readMemoText(record, index, out);
+        readMemoText(record, index, out, stored);
         return;
     }
     out.Clear(slot.type);
-    out.SetData(record + slot.memoryOffset, slot.memorySize, false, slot.type);
+    out.SetData(record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize, false,
+                slot.type);
 }
 
-void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const {
+void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVariant& out,
+                                   bool storedLayout) const {
     // A memo reads as its text, a binary BLOB as null: expressions compare
     // text. The value is loaded straight from its pages, so the record gets
     // no in-memory copy to release.
@@ -179,7 +186,8 @@ void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVa
                                                  : StorageType::AnsiString);
     if (slot.type == StorageType::Blob || !table_ || !table_->Blobs()) return;
     const TABSStoredBlob stored = table_->Blobs()->Store().Load(
-        session_.SessionId(), layout_.GetBlobReference(record, field));
+        session_.SessionId(), storedLayout ? layout_.GetStoredBlobReference(record, field)
+                                     : layout_.GetBlobReference(record, field));
     if (stored.uncompressedSize <= 0) return;
     const TABSStoredField& def = definition_.fields[static_cast<std::size_t>(field)];
     BlobStreamDescriptor descriptor;

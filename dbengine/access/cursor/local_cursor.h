@@ -162,7 +162,8 @@ class TABSLocalCursor : public TABSCursor {
         std::optional<TABSDiskTableData::KeySessionScope> keys;
     };
     TableEntry enterTable() const;
-    void readMemoText(const std::uint8_t* record, int field, TABSVariant& out) const;
+    // `stored`: the record is in its stored layout (straight from its page).
+    void readMemoText(const std::uint8_t* record, int field, TABSVariant& out, bool stored) const;
     void checkFieldNo(int fieldNo) const;
     void loadDefinitions();
     // Lets go of the table data and every state that belongs to an open table.
@@ -178,6 +179,10 @@ class TABSLocalCursor : public TABSCursor {
     // Steps from the current position to the next/prior record of the order
     // that passes the visibility test; reads it into scratch_.
     bool stepVisible(bool forward);
+    // stepVisible in physical order: a scan of the record pages from the
+    // current record, testing stored records where the tests allow.
+    bool stepPhysical(bool forward);
+    bool physicalOrder() const { return indexNo_ < 0 && !temporaryIndex_; }
     void copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const;
     std::uint64_t tableVersion();
 
@@ -185,6 +190,13 @@ class TABSLocalCursor : public TABSCursor {
     bool passesTests(const std::uint8_t* record);
     bool isVisible(const TABSRecordID& id, const std::uint8_t* record);
     bool inRange(const std::uint8_t* record) const;
+    // Tests made on a stored record straight from its page, without loading
+    // it: possible when only the filter and linked expressions test (a range
+    // needs the record's key, a callback and a row limit the loaded record).
+    bool storedTestsSuffice() const { return !rangeStart_ && !rangeEnd_ && !callback_ && rowLimit_ <= 0; }
+    bool passesStoredTests(const std::uint8_t* stored);
+    // `expression` as a condition on a stored record.
+    bool conditionOnStored(TABSExpression& expression, const std::uint8_t* stored);
     void ensureBitmap();
     // The entries of the active index that can hold visible records: those
     // the range and the index conditions of the filter and linked expressions
@@ -200,7 +212,21 @@ class TABSLocalCursor : public TABSCursor {
     };
     const VisibleSpan* visibleSpan();
     void computeSpan(TABSIndexOrder& order);
-    void invalidateSpan() { span_.valid = false; }
+    void invalidateSpan() {
+        span_.valid = false;
+        hits_.valid = false;
+    }
+    // In physical order, when the index conditions of the filter and linked
+    // expressions let an index find the candidates more cheaply than reading
+    // every page: the RecordIDs of the visible records, ascending (so in
+    // physical order), made once per table change. Null when no index helps.
+    const std::vector<TABSRecordID>* physicalHits();
+    struct PhysicalHits {
+        bool valid = false;
+        bool usable = false;
+        std::uint64_t version = 0;
+        std::vector<TABSRecordID> ids;
+    };
     // Only the range and perhaps a row limit: every entry of the span is visible.
     bool spanIsExact() const { return !filter_ && !linked_ && !callback_; }
     // The place of a position in the span from 0; -1 outside it.
@@ -259,6 +285,7 @@ class TABSLocalCursor : public TABSCursor {
     TABSRecordBitmap bitmap_;  // over the span's entries when there is one
     bool bitmapValid_ = false;
     VisibleSpan span_;
+    PhysicalHits hits_;
     std::uint64_t bitmapVersion_ = 0;
 
     // Editing.
@@ -267,6 +294,8 @@ class TABSLocalCursor : public TABSCursor {
     std::vector<std::pair<std::uint8_t*, int>> openBlobFields_;  // fields with an open stream
 
     const std::uint8_t* sourceRecord_ = nullptr;
+    // A stored record that expressions read instead, during a page scan.
+    const std::uint8_t* sourceStored_ = nullptr;
 };
 
 }  // namespace kvarnis::engine

@@ -143,16 +143,10 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
 }
 
 void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
-                        const std::function<bool(const TABSRecordID&)>& visit) const {
+                        const Visitor& visit) const {
     if (empty_) return;
     if (indexNo_ < 0) {
-        TABSRecordRequest request;
-        request.direction = RecordDirection::Next;
-        request.first = true;
-        while (table.Records().GetRecord(session, request) == grFound) {
-            if (!visit(request.id)) return;
-            request.first = false;
-        }
+        table.Records().ScanRecords(session, {}, true, visit);
         return;
     }
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
@@ -168,7 +162,7 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
         if (hasHigh_ &&
             index.KeyRef().CompareKeys(path.entry.data(), high_.data(), highLimits_) > 0)
             return;
-        if (!visit(TABSRecordID::Load(path.entry.data() + keySize))) return;
+        if (!visit(TABSRecordID::Load(path.entry.data() + keySize), nullptr)) return;
     } while (index.Next(session, path));
 }
 

@@ -54,9 +54,11 @@ class TABSScanPlan {
     double EstimatedPages() const { return pages_; }
 
     // Calls `visit` for each candidate RecordID in the plan's order until it
-    // answers false.
-    void Scan(TABSDiskTableData& table, std::int32_t session,
-              const std::function<bool(const TABSRecordID&)>& visit) const;
+    // answers false. A physical walk also hands over the stored record, valid
+    // during the call (see TABSDiskRecordManager::ScanRecords); an index walk
+    // hands over null and the visitor reads the record itself.
+    using Visitor = std::function<bool(const TABSRecordID&, const std::uint8_t* stored)>;
+    void Scan(TABSDiskTableData& table, std::int32_t session, const Visitor& visit) const;
 
   private:
     int indexNo_ = -1;
