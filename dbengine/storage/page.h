@@ -3,6 +3,8 @@
 // and the page types with the names used in messages.
 
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct TABSPage {
     int pinCount = 0;
     PageListKind list = PageListKind::None;
     std::int32_t session = 0;  // the session that last used the page
+    // Its entry in the use order of the page list that holds it.
+    std::list<std::unique_ptr<TABSPage>>::iterator useEntry{};
     bool readFromDisk = false;
     // Cleared for pages of direct internal files, which are stored plain.
     bool encryptOnWrite = true;

@@ -36,7 +36,8 @@ TABSPage* TABSPageManager::GetPage(std::int32_t session, PageNo pageNo, bool rev
     std::lock_guard guard(mutex_);
     auto& own = sessionPages(session);
     if (pageNo < 0) throw EABSException(10471, "Invalid PageNo = %d", {std::int64_t{pageNo}});
-    TABSPage* page = own.pending.Find(pageNo);
+    // A session that has changed nothing has no pages of its own to look in.
+    TABSPage* page = own.pending.Empty() ? nullptr : own.pending.Find(pageNo);
     if (!page) {
         page = cache_.Find(pageNo);
         if (page) {
@@ -96,7 +97,7 @@ void TABSPageManager::ReleasePage(TABSPage* page) {
             owned->list = PageListKind::Pending;
             sessionPages(owned->session).pending.Insert(std::move(owned));
         } else {
-            cache_.Touch(page->pageNo);
+            cache_.Touch(page);
         }
     }
     evictOldest();
@@ -163,7 +164,7 @@ void TABSPageManager::cacheCommitted(std::unique_ptr<TABSPage> page) {
         // committed bytes.
         stale->buffer = page->buffer;
         stale->modified = false;
-        cache_.Touch(stale->pageNo);
+        cache_.Touch(stale);
         return;
     }
     if (cache_.Count() < cacheCapacity_) {

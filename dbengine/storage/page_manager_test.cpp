@@ -161,8 +161,7 @@ TEST(SortedPageList, KeepsUseOrderAndHandsPagesOutByNumber) {
         list.Insert(std::move(page));
     }
     EXPECT_EQ(list.Oldest()->pageNo, 7);
-    list.Touch(7);
-    list.Touch(42);  // not present: nothing happens
+    list.Touch(list.Find(7));
     EXPECT_EQ(list.Oldest()->pageNo, 3);
     list.Remove(3);
     EXPECT_EQ(list.Oldest()->pageNo, 9);

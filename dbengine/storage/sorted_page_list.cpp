@@ -16,6 +16,7 @@ TABSPage* TABSSortedPageList::Insert(std::unique_ptr<TABSPage> page) {
     if (index_.count(number)) throw EABSException(20167, "Page not found");
     byUse_.push_back(std::move(page));
     auto entry = std::prev(byUse_.end());
+    (*entry)->useEntry = entry;
     index_.emplace(number, entry);
     return entry->get();
 }
@@ -32,12 +33,6 @@ std::unique_ptr<TABSPage> TABSSortedPageList::Remove(PageNo pageNo) {
     byUse_.erase(it->second);
     index_.erase(it);
     return page;
-}
-
-void TABSSortedPageList::Touch(PageNo pageNo) {
-    auto it = index_.find(pageNo);
-    if (it == index_.end()) return;
-    byUse_.splice(byUse_.end(), byUse_, it->second);
 }
 
 TABSPage* TABSSortedPageList::Oldest() const {

@@ -31,7 +31,8 @@ class TABSSortedPageList {
     TABSPage* Insert(std::unique_ptr<TABSPage> page);
     // Takes a page out of the list and hands it to the caller.
     std::unique_ptr<TABSPage> Remove(PageNo pageNo);
-    void Touch(PageNo pageNo);
+    // Makes a page of this list its most recently used one.
+    void Touch(TABSPage* page) { byUse_.splice(byUse_.end(), byUse_, page->useEntry); }
     // The least recently inserted or touched page, or nullptr when empty.
     TABSPage* Oldest() const;
     // The pages in ascending page-number order.
