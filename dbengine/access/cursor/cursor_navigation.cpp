@@ -53,6 +53,15 @@ void TABSLocalCursor::setPosition(const TABSRecordID& id, const std::uint8_t* re
     bof_ = eof_ = false;
 }
 
+void TABSLocalCursor::takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>&& record,
+                                 std::vector<std::uint8_t> key) {
+    freeBlobCopies(scratch_.data());
+    scratch_ = std::move(record);
+    currentId_ = id;
+    currentKey_ = std::move(key);
+    bof_ = eof_ = false;
+}
+
 void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const {
     if (!buffer) return;
     std::memcpy(buffer, scratch_.data(), scratch_.size());
@@ -73,11 +82,7 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
         while (forward ? it != hits->end() : it != hits->begin()) {
             const TABSRecordID id = forward ? *it++ : *--it;
             if (!readRecord(id, record)) continue;
-            freeBlobCopies(scratch_.data());
-            scratch_ = std::move(record);
-            currentId_ = id;
-            currentKey_.clear();
-            bof_ = eof_ = false;
+            takeRecord(id, std::move(record), {});
             return true;
         }
         return false;
@@ -96,11 +101,7 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
             return false;
         });
     if (!found) return false;
-    freeBlobCopies(scratch_.data());
-    scratch_ = std::move(record);
-    currentId_ = hit;
-    currentKey_.clear();
-    bof_ = eof_ = false;
+    takeRecord(hit, std::move(record), {});
     return true;
 }
 
@@ -143,11 +144,7 @@ bool TABSLocalCursor::stepVisible(bool forward) {
                              : indexOrder->CompareWith(at, span->low) < 0))
             return false;
         if (!test || isVisible(id, record.data())) {
-            freeBlobCopies(scratch_.data());
-            scratch_ = std::move(record);
-            currentId_ = id;
-            currentKey_ = std::move(at.key);
-            bof_ = eof_ = false;
+            takeRecord(id, std::move(record), std::move(at.key));
             return true;
         }
         if (keyRef && !span) {

@@ -43,16 +43,11 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
             if (test && !storedTests && !isVisible(id, record.data())) return true;
         } else {
             if (!readRecord(id, record)) return true;
-            const std::uint8_t* saved = sourceRecord_;
-            sourceRecord_ = record.data();
-            bool matches = false;
-            try {
+            bool matches;
+            {
+                const RecordScope scope(sourceRecord_, record.data());
                 matches = search.EvaluateCondition();
-            } catch (...) {
-                sourceRecord_ = saved;
-                throw;
             }
-            sourceRecord_ = saved;
             if (!matches || (test && !isVisible(id, record.data()))) return true;
         }
         if (sameOrder) {

@@ -211,13 +211,7 @@ bool TABSLocalCursor::inRange(const std::uint8_t* record) const {
 
 bool TABSLocalCursor::passesTests(const std::uint8_t* record) {
     if (!inRange(record)) return false;
-    const std::uint8_t* saved = sourceRecord_;
-    sourceRecord_ = record;
-    struct Restore {
-        TABSLocalCursor& cursor;
-        const std::uint8_t* saved;
-        ~Restore() { cursor.sourceRecord_ = saved; }
-    } restore{*this, saved};
+    const RecordScope scope(sourceRecord_, record);
     if (filter_ && !filter_->EvaluateCondition()) return false;
     if (linked_ && !linked_->EvaluateCondition()) return false;
     if (callback_ && !callback_(*this)) return false;
@@ -225,13 +219,7 @@ bool TABSLocalCursor::passesTests(const std::uint8_t* record) {
 }
 
 bool TABSLocalCursor::conditionOnStored(TABSExpression& expression, const std::uint8_t* stored) {
-    const std::uint8_t* saved = sourceStored_;
-    sourceStored_ = stored;
-    struct Restore {
-        TABSLocalCursor& cursor;
-        const std::uint8_t* saved;
-        ~Restore() { cursor.sourceStored_ = saved; }
-    } restore{*this, saved};
+    const RecordScope scope(sourceStored_, stored);
     return expression.EvaluateCondition();
 }
 

@@ -149,6 +149,22 @@ class TABSLocalCursor : public TABSCursor {
     friend class TABSBlobFieldStream;
 
     void requireOpen() const;
+    // Points one of the record pointers that expressions read at a record for
+    // the span of a test, and puts the old one back however the test ends.
+    class RecordScope {
+      public:
+        RecordScope(const std::uint8_t*& slot, const std::uint8_t* record)
+            : slot_(slot), saved_(slot) {
+            slot_ = record;
+        }
+        RecordScope(const RecordScope&) = delete;
+        RecordScope& operator=(const RecordScope&) = delete;
+        ~RecordScope() { slot_ = saved_; }
+
+      private:
+        const std::uint8_t*& slot_;
+        const std::uint8_t* saved_;
+    };
     // What each table operation of the cursor holds for its duration: the
     // shared database object's lock (reentrant), and the session's view of the
     // records for the indexes' whole-value comparisons, so that inside a
@@ -175,6 +191,9 @@ class TABSLocalCursor : public TABSCursor {
     // Reads record `id` into scratch; false when it cannot be read.
     bool readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into);
     void setPosition(const TABSRecordID& id, const std::uint8_t* record);
+    // Makes `record` (record `id`, with its key in the order) the current one.
+    void takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>&& record,
+                    std::vector<std::uint8_t> key);
     TABSCursorPosition currentPosition() const { return {currentId_, currentKey_}; }
     // Steps from the current position to the next/prior record of the order
     // that passes the visibility test; reads it into scratch_.
