@@ -188,10 +188,9 @@ void TABSDataSet::RebuildKeyFields() {
 // --- Record buffers ----------------------------------------------------------------
 
 TRecordBuffer TABSDataSet::AllocRecordBuffer() {
-    auto* record = new Record;
-    record->bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
+    std::unique_ptr<Record> record = NewCursorRecord();
     cursor_->InitRecord(record->bytes.data());
-    return reinterpret_cast<TRecordBuffer>(record);
+    return reinterpret_cast<TRecordBuffer>(record.release());
 }
 
 void TABSDataSet::FreeRecordBuffer(TRecordBuffer& buffer) {

@@ -210,6 +210,12 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
     void FreeKeyBuffers();
     // A zeroed record buffer of the cursor's size.
     std::unique_ptr<Record> NewCursorRecord() const;
+    // The cursor's Locate on the key values in their fields' engine types,
+    // run in the filter state; with `found` the located record is read into
+    // it. The dataset's buffers stay as they were; the cursor is marked moved.
+    bool LocateInCursor(std::string_view keyFields,
+                        const std::vector<dataset::TFieldValue>& keyValues, bool partialKey,
+                        bool caseInsensitive, Record* found);
     // Closes the cursor's table, frees the cursor and lets go of the database.
     void ReleaseCursor();
     // The engine value a field stores in `record` (BLOBs read whole).

@@ -142,12 +142,22 @@ class TABSTable : public TABSDataSet {
     // Runs `operation` on a cursor of its own on the table (the dataset is
     // closed meanwhile and opened again after).
     void WithOwnCursor(bool exclusive, const std::function<void(TABSLocalCursor&)>& operation);
+    // The same on the table held exclusively and opened by that cursor; inside
+    // a transaction refused as `operationName` with code `refusal`.
+    void ChangeOpenTable(const std::string& operationName, std::int32_t refusal,
+                         const std::function<void(TABSLocalCursor&)>& operation);
     // The progress callback of a long operation: the event when assigned, else
     // the wait window with `message` unless the database is silent.
     struct ProgressReport;
     std::unique_ptr<ProgressReport> StartProgress(const TABSProgressEvent& event,
                                                   std::string_view message);
     void PrepareKeyEditing(TKeyIndex index, bool clear);
+    // The key values, modified mark, exclusive end and field count of a key
+    // buffer (its calculated values stay).
+    static void CopyKey(const Record& from, Record& to);
+    // Key buffer `index` cleared, given the leading key fields from `values`
+    // (as many as both have, the count it uses), marked set and posted.
+    void PostKey(TKeyIndex index, const std::vector<dataset::TFieldValue>& values);
     bool KeySearchInUse(TKeyIndex index, bool nearest);
     // The range of the master's current values on the active index.
     void ApplyMasterRange();

@@ -15,14 +15,6 @@ using dataset::TField;
 using dataset::TFieldValue;
 using dataset::TRecordBuffer;
 
-namespace {
-
-bool IsTextBlob(StorageType type) {
-    return type == StorageType::Memo || type == StorageType::WideMemo;
-}
-
-}  // namespace
-
 TRecordBuffer TABSDataSet::ActiveRecordBuffer() const {
     switch (State()) {
         case dataset::dsSetKey:
@@ -53,7 +45,7 @@ TFieldValue TABSDataSet::ReadFieldValue(const TField& field, Record& record) con
         std::memcpy(text.data(), bytes.data(), text.size() * 2);
         return TFieldValue(std::move(text));
     }
-    if (IsTextBlob(type)) return TFieldValue(std::string(bytes.begin(), bytes.end()));
+    if (type == StorageType::Memo) return TFieldValue(std::string(bytes.begin(), bytes.end()));
     return TFieldValue(dataset::TBytes(bytes.begin(), bytes.end()));
 }
 
@@ -161,9 +153,7 @@ TABSVariant TABSDataSet::KeyValueFor(int cursorFieldNo, const TFieldValue& value
     return EngineValueFromField(value, cursor_->FieldType(cursorFieldNo));
 }
 
-}  // namespace kvarnis::engine
-
-namespace kvarnis::engine {
+// --- BLOB streams ------------------------------------------------------------------------
 
 std::unique_ptr<TABSBLOBStream> TABSDataSet::CreateBlobStream(dataset::TField& field,
                                                               TABSBlobOpenMode mode) {

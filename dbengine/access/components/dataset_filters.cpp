@@ -70,6 +70,27 @@ std::vector<TABSVariant> SearchValues(const TABSLocalCursor& cursor, std::string
 
 }  // namespace
 
+bool TABSDataSet::LocateInCursor(std::string_view keyFields,
+                                 const std::vector<TFieldValue>& keyValues, bool partialKey,
+                                 bool caseInsensitive, Record* found) {
+    const std::vector<TABSVariant> values = SearchValues(*cursor_, keyFields, keyValues);
+    // The search runs in the filter state, so that a filter handler asked
+    // meanwhile reads the record under test.
+    const dataset::TDataSetState saved = SetTempState(dataset::dsFilter);
+    bool ok = false;
+    try {
+        ok = cursor_->Locate(std::string(keyFields), values, partialKey, caseInsensitive) &&
+             (!found || cursor_->GetRecord(TABSGetMode::Current, found->bytes.data()) == cgrOk);
+    } catch (...) {
+        RestoreState(saved);
+        CursorPosChanged();
+        throw;
+    }
+    RestoreState(saved);
+    CursorPosChanged();
+    return ok;
+}
+
 bool TABSDataSet::Locate(std::string_view keyFields, const std::vector<TFieldValue>& keyValues,
                          dataset::TLocateOptions options) {
     if (BeforeScroll) BeforeScroll(*this);
@@ -78,23 +99,9 @@ bool TABSDataSet::Locate(std::string_view keyFields, const std::vector<TFieldVal
                             "Cannot perform LOCATE on a closed dataset");
     CheckBrowseMode();
     UpdateCursorPos();
-    const std::vector<TABSVariant> values = SearchValues(*cursor_, keyFields, keyValues);
-    // The search runs in the filter state, so that a filter handler asked
-    // meanwhile reads the record under test.
-    const dataset::TDataSetState saved = SetTempState(dataset::dsFilter);
-    bool found = false;
-    try {
-        found =
-            cursor_->Locate(std::string(keyFields), values, options.Contains(dataset::loPartialKey),
-                            options.Contains(dataset::loCaseInsensitive));
-    } catch (...) {
-        RestoreState(saved);
-        CursorPosChanged();
-        throw;
-    }
-    RestoreState(saved);
-    CursorPosChanged();
-    if (!found) return false;
+    if (!LocateInCursor(keyFields, keyValues, options.Contains(dataset::loPartialKey),
+                        options.Contains(dataset::loCaseInsensitive), nullptr))
+        return false;
     Resync({dataset::rmExact, dataset::rmCenter});
     if (AfterScroll) AfterScroll(*this);
     return true;
@@ -107,32 +114,18 @@ std::vector<TFieldValue> TABSDataSet::Lookup(std::string_view keyFields,
     if (!Active()) return result;
     CheckBrowseMode();
     UpdateCursorPos();
-    const std::vector<TABSVariant> values = SearchValues(*cursor_, keyFields, keyValues);
-    Record found;
-    found.bytes.assign(static_cast<std::size_t>(cursor_->RecordBufferSize()), 0);
-    cursor_->InitRecord(found.bytes.data());
+    const std::unique_ptr<Record> found = NewCursorRecord();
+    cursor_->InitRecord(found->bytes.data());
     struct Release {
         TABSLocalCursor& cursor;
         Record& record;
         ~Release() { cursor.FreeRecordBuffer(record.bytes.data()); }
-    } release{*cursor_, found};
-    const dataset::TDataSetState savedState = SetTempState(dataset::dsFilter);
-    bool ok = false;
-    try {
-        ok = cursor_->Locate(std::string(keyFields), values, false, false) &&
-             cursor_->GetRecord(TABSGetMode::Current, found.bytes.data()) == cgrOk;
-    } catch (...) {
-        RestoreState(savedState);
-        CursorPosChanged();
-        throw;
-    }
-    RestoreState(savedState);
+    } release{*cursor_, *found};
     // The dataset stays where it was; its cursor goes back there when next needed.
-    CursorPosChanged();
-    if (!ok) return result;
-    auto* buffer = reinterpret_cast<TRecordBuffer>(&found);
+    if (!LocateInCursor(keyFields, keyValues, false, false, found.get())) return result;
+    auto* buffer = reinterpret_cast<TRecordBuffer>(found.get());
     GetCalcFields(buffer);
-    readBuffer_ = &found;
+    readBuffer_ = found.get();
     const dataset::TDataSetState saved = SetTempState(dataset::dsCalcFields);
     try {
         for (const std::string& name : SplitFieldList(resultFields))

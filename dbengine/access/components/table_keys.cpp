@@ -25,6 +25,24 @@ int UsedKeyFields(const std::vector<TABSVariant>& values, int fieldCount) {
 
 }  // namespace
 
+void TABSTable::CopyKey(const Record& from, Record& to) {
+    to.bytes = from.bytes;
+    to.modified = from.modified;
+    to.exclusive = from.exclusive;
+    to.fieldCount = from.fieldCount;
+}
+
+void TABSTable::PostKey(TKeyIndex index, const std::vector<TFieldValue>& values) {
+    PrepareKeyEditing(index, true);
+    const std::size_t n = std::min(values.size(), KeyFieldNos().size());
+    for (std::size_t i = 0; i < n; ++i)
+        Fields().FieldByNumber(KeyFieldNos()[i] + 1)->SetAsVariant(values[i]);
+    Record& key = KeyBuffer(index);
+    key.modified = true;
+    key.fieldCount = static_cast<int>(n);
+    Post();
+}
+
 // --- Key editing ---------------------------------------------------------------------
 
 void TABSTable::PrepareKeyEditing(TKeyIndex index, bool clear) {
@@ -33,24 +51,13 @@ void TABSTable::PrepareKeyEditing(TKeyIndex index, bool clear) {
     Record& key = KeyBuffer(index);
     if (clear) ClearKeyBuffer(key);
     // Cancelling the key editing brings the key back as it was.
-    Record& saved = KeyBuffer(kiSave);
-    saved.bytes = key.bytes;
-    saved.modified = key.modified;
-    saved.exclusive = key.exclusive;
-    saved.fieldCount = key.fieldCount;
+    CopyKey(key, KeyBuffer(kiSave));
     SetState(dataset::dsSetKey);
     DataEvent(dataset::deDataSetChange);
 }
 
 void TABSTable::EndKeyEditing(bool commit) {
-    if (!commit) {
-        Record& key = KeyBuffer(KeyBufferInUse());
-        const Record& saved = KeyBuffer(kiSave);
-        key.bytes = saved.bytes;
-        key.modified = saved.modified;
-        key.exclusive = saved.exclusive;
-        key.fieldCount = saved.fieldCount;
-    }
+    if (!commit) CopyKey(KeyBuffer(kiSave), KeyBuffer(KeyBufferInUse()));
     SetState(dataset::dsBrowse);
     DataEvent(dataset::deDataSetChange);
 }
@@ -105,22 +112,12 @@ bool TABSTable::GotoKey() { return KeySearchInUse(kiLookup, false); }
 void TABSTable::GotoNearest() { KeySearchInUse(kiLookup, true); }
 
 bool TABSTable::FindKey(const std::vector<TFieldValue>& values) {
-    SetKey();
-    const std::size_t n = std::min(values.size(), KeyFieldNos().size());
-    for (std::size_t i = 0; i < n; ++i)
-        Fields().FieldByNumber(KeyFieldNos()[i] + 1)->SetAsVariant(values[i]);
-    KeyBuffer(kiLookup).fieldCount = static_cast<int>(n);
-    Post();
+    PostKey(kiLookup, values);
     return GotoKey();
 }
 
 void TABSTable::FindNearest(const std::vector<TFieldValue>& values) {
-    SetKey();
-    const std::size_t n = std::min(values.size(), KeyFieldNos().size());
-    for (std::size_t i = 0; i < n; ++i)
-        Fields().FieldByNumber(KeyFieldNos()[i] + 1)->SetAsVariant(values[i]);
-    KeyBuffer(kiLookup).fieldCount = static_cast<int>(n);
-    Post();
+    PostKey(kiLookup, values);
     GotoNearest();
 }
 
@@ -150,17 +147,8 @@ void TABSTable::CancelRange() {
 
 void TABSTable::SetRange(const std::vector<TFieldValue>& startValues,
                          const std::vector<TFieldValue>& endValues) {
-    auto fill = [this](TKeyIndex index, const std::vector<TFieldValue>& values) {
-        PrepareKeyEditing(index, true);
-        const std::size_t n = std::min(values.size(), KeyFieldNos().size());
-        for (std::size_t i = 0; i < n; ++i)
-            Fields().FieldByNumber(KeyFieldNos()[i] + 1)->SetAsVariant(values[i]);
-        KeyBuffer(index).modified = true;
-        KeyBuffer(index).fieldCount = static_cast<int>(n);
-        Post();
-    };
-    fill(kiRangeStart, startValues);
-    fill(kiRangeEnd, endValues);
+    PostKey(kiRangeStart, startValues);
+    PostKey(kiRangeEnd, endValues);
     ApplyRange();
 }
 

@@ -123,11 +123,17 @@ void TABSTable::RenameTable(const std::string& newName) {
     WithOwnCursor(false, [&](TABSLocalCursor& cursor) { cursor.RenameTable(newName); });
 }
 
-void TABSTable::RenameField(const std::string& oldName, const std::string& newName) {
+void TABSTable::ChangeOpenTable(const std::string& operationName, std::int32_t refusal,
+                                const std::function<void(TABSLocalCursor&)>& operation) {
     WithOwnCursor(true, [&](TABSLocalCursor& cursor) {
-        if (cursor.Session().InTransaction())
-            RefuseInTransaction("RenameField", transaction_refusal::kRenameField);
+        if (cursor.Session().InTransaction()) RefuseInTransaction(operationName, refusal);
         cursor.OpenTable();
+        operation(cursor);
+    });
+}
+
+void TABSTable::RenameField(const std::string& oldName, const std::string& newName) {
+    ChangeOpenTable("RenameField", transaction_refusal::kRenameField, [&](TABSLocalCursor& cursor) {
         RenameFieldInTable(cursor.Table(), cursor.Session().SessionId(), oldName, newName);
     });
 }
@@ -135,10 +141,7 @@ void TABSTable::RenameField(const std::string& oldName, const std::string& newNa
 void TABSTable::AddIndex(const std::string& name, const std::string& fields,
                          dataset::TIndexOptions options, const std::string& descFields,
                          const std::string& caseInsFields) {
-    WithOwnCursor(true, [&](TABSLocalCursor& cursor) {
-        if (cursor.Session().InTransaction())
-            RefuseInTransaction("AddIndex", transaction_refusal::kAddIndex);
-        cursor.OpenTable();
+    ChangeOpenTable("AddIndex", transaction_refusal::kAddIndex, [&](TABSLocalCursor& cursor) {
         TABSAdvIndexDef adv;
         adv.name = name;
         adv.fields = fields;
@@ -154,10 +157,7 @@ void TABSTable::AddIndex(const std::string& name, const std::string& fields,
 }
 
 void TABSTable::DeleteIndex(const std::string& name) {
-    WithOwnCursor(true, [&](TABSLocalCursor& cursor) {
-        if (cursor.Session().InTransaction())
-            RefuseInTransaction("DeleteIndex", transaction_refusal::kDeleteIndex);
-        cursor.OpenTable();
+    ChangeOpenTable("DeleteIndex", transaction_refusal::kDeleteIndex, [&](TABSLocalCursor& cursor) {
         TABSConstraintDefs constraints = cursor.ConstraintDefs();
         DeleteIndexFromTable(cursor.Table(), cursor.Session().SessionId(), name, constraints);
     });
