@@ -128,6 +128,13 @@ class RebuildTest : public ::testing::Test {
 
     bool TemporaryFileLeft() const { return std::filesystem::exists(file + ".tmp"); }
 
+    // The entry of `table` in a checked file's table list; the list's end when it has none.
+    static std::vector<TableListEntry>::const_iterator EntryOf(const DatabaseFileReport& report,
+                                                               const std::string& table) {
+        return std::find_if(report.tables.begin(), report.tables.end(),
+                            [&](const TableListEntry& e) { return e.name == table; });
+    }
+
     // The page `page` of the file's bytes (page size 4096).
     static std::uint8_t* Page(std::vector<std::uint8_t>& bytes, std::int64_t page) {
         return bytes.data() + kFirstPage + static_cast<std::size_t>(page) * 4096;
@@ -205,8 +212,7 @@ TEST_F(RebuildTest, RepairKeepsTheRecordsThatSurviveDamagedTablePages) {
         }
         const auto report = CheckDatabaseFile(file, "");
         ASSERT_THAT(report.problems, IsEmpty());
-        const auto entry = std::find_if(report.tables.begin(), report.tables.end(),
-                                        [](const TableListEntry& e) { return e.name == "Parts"; });
+        const auto entry = EntryOf(report, "Parts");
         ASSERT_NE(entry, report.tables.end());
 
         auto bytes = ReadAll(file);
@@ -383,8 +389,7 @@ TEST_F(RebuildTest, TableThatCannotBeCopiedIsReportedAndKeepsTheFileUnlessLossIs
         stock = Contents(*s, "Stock");
     }
     const auto report = CheckDatabaseFile(file, "");
-    const auto entry = std::find_if(report.tables.begin(), report.tables.end(),
-                                    [](const TableListEntry& e) { return e.name == "Parts"; });
+    const auto entry = EntryOf(report, "Parts");
     ASSERT_NE(entry, report.tables.end());
     auto bytes = ReadAll(file);
     std::uint8_t* metadata = Page(bytes, entry->metadataPage);

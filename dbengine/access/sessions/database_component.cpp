@@ -44,10 +44,8 @@ TABSDatabase::TABSDatabase(TABSSession& session, TABSComponentOwner* owner, std:
 }
 
 TABSDatabase::TABSDatabase(TABSSession& session, TemporaryTag)
-    : TABSComponent(nullptr, {}), temporary_(true) {
-    SessionLockGuard guard(SessionLock());
-    sessionName_ = session.SessionName();
-    session.bind(*this);
+    : TABSDatabase(session, nullptr, {}) {
+    temporary_ = true;
 }
 
 TABSDatabase::~TABSDatabase() {
@@ -205,14 +203,18 @@ void TABSDatabase::openUnderLock() {
     readBack();
 }
 
+void TABSDatabase::describeFile(TABSLocalSession& session) const {
+    session.databaseName = databaseName_;
+    session.fileName = databaseFileName_;
+    session.password = TABSPassword{password_, encryptionAlgorithm_};
+    session.pageSize = pageSize_;
+    session.pagesPerExtent = pagesPerExtent_;
+    session.maxConnections = maxConnections_;
+}
+
 void TABSDatabase::connectEngineSession() {
     auto session = std::make_shared<TABSLocalSession>();
-    session->databaseName = databaseName_;
-    session->fileName = databaseFileName_;
-    session->password = TABSPassword{password_, encryptionAlgorithm_};
-    session->pageSize = pageSize_;
-    session->pagesPerExtent = pagesPerExtent_;
-    session->maxConnections = maxConnections_;
+    describeFile(*session);
     session->readOnly = readOnly_;
     session->exclusive = exclusive_;
     session->multiUser = multiUser_;
@@ -287,12 +289,7 @@ void TABSDatabase::CreateDatabase() {
     if (BlankName(databaseName_)) Error(session_messages::kDatabaseNameMissing);
     requireDisconnected();
     TABSLocalSession session;
-    session.databaseName = databaseName_;
-    session.fileName = databaseFileName_;
-    session.password = TABSPassword{password_, encryptionAlgorithm_};
-    session.pageSize = pageSize_;
-    session.pagesPerExtent = pagesPerExtent_;
-    session.maxConnections = maxConnections_;
+    describeFile(session);
     session.CreateDatabase();
 }
 

@@ -166,6 +166,8 @@ class TABSDatabase : public TABSComponent {
     TABSDatabase(TABSSession& session, TemporaryTag);
 
     void openUnderLock();
+    // Gives `session` this component's file, name, password and page settings.
+    void describeFile(TABSLocalSession& session) const;
     void connectEngineSession();
     bool askPassword();
     void readBack();
@@ -178,8 +180,12 @@ class TABSDatabase : public TABSComponent {
     void moveToSession(TABSSession& target);
     // Asks OnNeedRepair or the user, or tells of the old format, and repairs.
     void repairAfterOpen();
-    // The request for a rebuild of the file with its present settings.
+    // The request for a rebuild of the file with the component's settings.
+    TABSRebuildRequest settingsRequest() const;
+    // As settingsRequest, with the file's own settings when it opens.
     TABSRebuildRequest rebuildRequest() const;
+    // Repairs the file as `request` asks, with the repair events.
+    bool repairWith(TABSRebuildRequest request);
     // Runs a rebuild with one operation's events or the wait window, keeps
     // its log and shows it unless SilentMode.
     bool runRebuild(const TABSRebuildRequest& request, const NotifyEvent& before,

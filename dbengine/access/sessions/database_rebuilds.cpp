@@ -48,20 +48,16 @@ void TABSDatabase::repairAfterOpen() {
     }
     if (!repair) return;
 
-    // The settings just read from the file are the new file's.
+    // The settings just read from the file are the new file's, so the file
+    // is not opened again to read them.
     readBack();
     engineSession_->Disconnect();
     engineSession_.reset();
-    {
-        RepairRunning running;
-        TABSRebuildRequest request = rebuildRequest();
-        request.repair = true;
-        runRebuild(request, BeforeRepair, OnRepairProgress, AfterRepair);
-    }
+    repairWith(settingsRequest());
     connectEngineSession();
 }
 
-TABSRebuildRequest TABSDatabase::rebuildRequest() const {
+TABSRebuildRequest TABSDatabase::settingsRequest() const {
     TABSRebuildRequest request;
     request.fileName = databaseFileName_;
     request.password = TABSPassword{password_, encryptionAlgorithm_};
@@ -69,6 +65,11 @@ TABSRebuildRequest TABSDatabase::rebuildRequest() const {
     request.pageSize = pageSize_;
     request.pagesPerExtent = pagesPerExtent_;
     request.maxConnections = maxConnections_;
+    return request;
+}
+
+TABSRebuildRequest TABSDatabase::rebuildRequest() const {
+    TABSRebuildRequest request = settingsRequest();
     // The file's own settings, when it opens, over the component's.
     try {
         TABSLocalSession probe;
@@ -123,13 +124,16 @@ bool TABSDatabase::runRebuild(const TABSRebuildRequest& request, const NotifyEve
     return result.succeeded;
 }
 
+bool TABSDatabase::repairWith(TABSRebuildRequest request) {
+    RepairRunning running;
+    request.repair = true;
+    return runRebuild(request, BeforeRepair, OnRepairProgress, AfterRepair);
+}
+
 bool TABSDatabase::RepairDatabase() {
     SessionLockGuard guard(SessionLock());
     requireDisconnected();
-    RepairRunning running;
-    TABSRebuildRequest request = rebuildRequest();
-    request.repair = true;
-    return runRebuild(request, BeforeRepair, OnRepairProgress, AfterRepair);
+    return repairWith(rebuildRequest());
 }
 
 bool TABSDatabase::CompactDatabase() {

@@ -234,13 +234,11 @@ void TABSSession::checkDuplicate(const TABSDatabase& database) const {
 }
 
 void TABSSession::freeTemporary(TABSDatabase& database) {
+    // Looked up after closing, which may free other temporaries on the way.
+    database.Close();
     auto owned = std::find_if(temporaries_.begin(), temporaries_.end(),
                               [&](const auto& held) { return held.get() == &database; });
-    if (owned == temporaries_.end()) {
-        database.Close();
-        return;
-    }
-    database.Close();
+    if (owned == temporaries_.end()) return;
     // Taken out of the list before it is destroyed, so that its destructor
     // sees a consistent session.
     std::unique_ptr<TABSDatabase> freed = std::move(*owned);
