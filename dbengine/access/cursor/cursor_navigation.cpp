@@ -28,8 +28,7 @@ void TABSLocalCursor::resetOrder() {
     } else {
         order_ = std::make_unique<TABSPhysicalOrder>(table_->Records(), session);
     }
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 bool TABSLocalCursor::readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into) {
@@ -234,7 +233,7 @@ std::int64_t TABSLocalCursor::GetRecNo() {
     requireOpen();
     const auto guard = enterTable();
     if (bof_ || eof_ || table_->Records().RecordCount() == 0) return -1;
-    if (HasVisibilityTest())
+    if (HasVisibilityTest()) {
         if (const VisibleSpan* span = visibleSpan()) {
             const std::int64_t offset = spanOffsetOf(*span, currentPosition());
             if (offset < 0) return -1;
@@ -242,12 +241,12 @@ std::int64_t TABSLocalCursor::GetRecNo() {
             ensureBitmap();
             return bitmap_.Test(offset) ? bitmap_.Rank(offset) : -1;
         }
-    if (HasVisibilityTest())
         if (const auto* hits = physicalHits()) {
             const auto it = std::lower_bound(hits->begin(), hits->end(), currentId_, recordIdLess);
             if (it == hits->end() || !(*it == currentId_)) return -1;
             return (it - hits->begin()) + 1;
         }
+    }
     const std::int64_t position = order().PositionOf(currentPosition());
     if (position <= 0) return -1;
     if (!HasVisibilityTest()) return position;
@@ -261,7 +260,7 @@ void TABSLocalCursor::SetRecNo(std::int64_t recNo) {
     if (count <= 0) return;
     recNo = std::clamp<std::int64_t>(recNo, 1, count);
     TABSRecordID id;
-    if (HasVisibilityTest())
+    if (HasVisibilityTest()) {
         if (const VisibleSpan* span = visibleSpan()) {
             // The n-th visible record, counted from the span's first entry.
             const std::int64_t offset = spanIsExact() ? recNo - 1 : bitmap_.Select(recNo);
@@ -273,12 +272,12 @@ void TABSLocalCursor::SetRecNo(std::int64_t recNo) {
             setPosition(id, scratch_.data());
             return;
         }
-    if (HasVisibilityTest())
         if (const auto* hits = physicalHits()) {
             id = (*hits)[static_cast<std::size_t>(recNo - 1)];
             if (readRecord(id, scratch_)) setPosition(id, scratch_.data());
             return;
         }
+    }
     const std::int64_t position = HasVisibilityTest() ? bitmap_.Select(recNo) + 1 : recNo;
     if (position <= 0 || !order().At(position, id) || !readRecord(id, scratch_)) return;
     setPosition(id, scratch_.data());

@@ -14,11 +14,8 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     search.BuildSearch(*this, fieldNames, values, partialKey, caseInsensitive);
 
     std::vector<TABSScanCondition> conditions = collectScanConditions(search);
-    for (const TABSExpression* e : {filter_.get(), linked_.get()})
-        if (e) {
-            auto more = collectScanConditions(*e);
-            conditions.insert(conditions.end(), more.begin(), more.end());
-        }
+    const std::vector<TABSScanCondition> filters = filterConditions();
+    conditions.insert(conditions.end(), filters.begin(), filters.end());
     const std::int32_t session = session_.SessionId();
     const TABSScanPlan plan = TABSScanPlan::Choose(
         *table_, session, session_.Database().PageManager().PageSize(), conditions);

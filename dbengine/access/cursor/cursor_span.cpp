@@ -21,6 +21,16 @@
 
 namespace kvarnis::engine {
 
+std::vector<TABSScanCondition> TABSLocalCursor::filterConditions() const {
+    std::vector<TABSScanCondition> conditions;
+    for (const TABSExpression* e : {filter_.get(), linked_.get()})
+        if (e) {
+            auto more = collectScanConditions(*e);
+            conditions.insert(conditions.end(), more.begin(), more.end());
+        }
+    return conditions;
+}
+
 const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
     if (!physicalOrder() || (!filter_ && !linked_)) return nullptr;
     const std::uint64_t version = tableVersion();
@@ -28,12 +38,7 @@ const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
     hits_ = {};
     hits_.valid = true;
     hits_.version = version;
-    std::vector<TABSScanCondition> conditions;
-    for (const TABSExpression* e : {filter_.get(), linked_.get()})
-        if (e) {
-            auto more = collectScanConditions(*e);
-            conditions.insert(conditions.end(), more.begin(), more.end());
-        }
+    const std::vector<TABSScanCondition> conditions = filterConditions();
     if (conditions.empty()) return nullptr;
     const std::int32_t session = session_.SessionId();
     const TABSScanPlan plan = TABSScanPlan::Choose(
@@ -100,14 +105,8 @@ void TABSLocalCursor::computeSpan(TABSIndexOrder& order) {
         narrow(found, path, true);
     }
     if (exists && (filter_ || linked_)) {
-        std::vector<TABSScanCondition> conditions;
-        for (const TABSExpression* e : {filter_.get(), linked_.get()})
-            if (e) {
-                auto more = collectScanConditions(*e);
-                conditions.insert(conditions.end(), more.begin(), more.end());
-            }
         const TABSIndexInterval interval =
-            IndexIntervalFor(order.Index().KeyRef(), layout_, conditions);
+            IndexIntervalFor(order.Index().KeyRef(), layout_, filterConditions());
         if (interval.usable && interval.empty) {
             span_.bounded = true;
             exists = false;

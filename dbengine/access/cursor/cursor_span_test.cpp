@@ -281,5 +281,36 @@ TEST_F(SpanModel, CountsNumbersAndWalksAgreeWithAPlainWalkAsTheTableChanges) {
     }
 }
 
+// A filter event's answers may change: invalidating the bitmap makes the
+// cursor ask again, also where an index found the candidates of the filter.
+TEST_F(SpanModel, InvalidatedTestsAreAskedAgainInEveryOrder) {
+    bool rejectX = false;
+    for (const char* index : {"", "ByCode"}) {
+        SCOPED_TRACE(index);
+        cursor->SetIndexName(index);
+        cursor->SetFilterExpression("Code = 7", false, true);
+        cursor->SetFilterCallback([&](TABSLocalCursor& c) {
+            TABSVariant kind;
+            c.ReadField(c.FieldIndex("Kind"), kind);
+            return !rejectX || kind.AsString() != "x";
+        });
+        rejectX = false;
+        cursor->InvalidateBitmap();
+        const auto all = plainOrder(index);
+        std::int64_t sevens = 0, sevensNotX = 0;
+        for (const auto& [row, bookmark] : all)
+            if (codeIs(row, [](auto c) { return c == 7; })) {
+                ++sevens;
+                sevensNotX += row.kind != "x";
+            }
+        ASSERT_NE(sevens, sevensNotX) << "the fixture needs a row of kind x with code 7";
+        EXPECT_EQ(cursor->RecordCount(), sevens);
+        rejectX = true;
+        cursor->InvalidateBitmap();
+        EXPECT_EQ(cursor->RecordCount(), sevensNotX);
+        cursor->SetFilterCallback(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace kvarnis::engine

@@ -75,8 +75,7 @@ void TABSLocalCursor::EmptyTable() {
         if (!wasOpen) CloseTable();
         throw;
     }
-    bitmapValid_ = false;
-    hits_.valid = false;
+    visibilityChanged();
     bof_ = true;
     eof_ = false;
     if (!wasOpen) CloseTable();

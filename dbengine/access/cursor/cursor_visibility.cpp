@@ -130,8 +130,7 @@ void TABSLocalCursor::SetRange(std::optional<TABSRangeBound> start,
     rangeEnd_ = keyed ? std::move(end) : std::nullopt;
     rangeStartKey_ = rangeStart_ ? keyForValues(rangeStart_->values) : std::vector<std::uint8_t>{};
     rangeEndKey_ = rangeEnd_ ? keyForValues(rangeEnd_->values) : std::vector<std::uint8_t>{};
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 void TABSLocalCursor::SetFilterExpression(const std::string& text, bool caseInsensitive,
@@ -145,14 +144,12 @@ void TABSLocalCursor::SetFilterExpression(const std::string& text, bool caseInse
     auto expression = std::make_unique<TABSExpression>();
     expression->ParseFilter(*this, text, caseInsensitive, partialCompare);
     filter_ = std::move(expression);
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 void TABSLocalCursor::ClearFilterExpression() {
     filter_.reset();
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 void TABSLocalCursor::SetLinkedExpression(const std::string& text, bool caseInsensitive) {
@@ -165,26 +162,22 @@ void TABSLocalCursor::SetLinkedExpression(const std::string& text, bool caseInse
     auto expression = std::make_unique<TABSExpression>();
     expression->ParseFilter(*this, text, caseInsensitive, false);
     linked_ = std::move(expression);
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 void TABSLocalCursor::ClearLinkedExpression() {
     linked_.reset();
-    bitmapValid_ = false;
-    invalidateSpan();
+    visibilityChanged();
 }
 
 void TABSLocalCursor::SetFilterCallback(std::function<bool(TABSLocalCursor&)> callback) {
     callback_ = std::move(callback);
-    bitmapValid_ = false;
-    hits_.valid = false;
+    visibilityChanged();
 }
 
 void TABSLocalCursor::SetRowLimit(std::int64_t limit) {
     rowLimit_ = limit > 0 ? limit : 0;
-    bitmapValid_ = false;
-    hits_.valid = false;
+    visibilityChanged();
 }
 
 bool TABSLocalCursor::HasVisibilityTest() const {
@@ -269,7 +262,7 @@ void TABSLocalCursor::ensureBitmap() {
     std::int64_t position = 0;
     if (physicalOrder()) {
         // One pass over the record pages; stored records are tested in place.
-        const bool onStored = !callback_ && !rangeStart_ && !rangeEnd_;
+        const bool onStored = expressionsAloneTest();
         record.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
         table_->Records().ScanRecords(
             session_.SessionId(), {}, true, [&](const TABSRecordID&, const std::uint8_t* stored) {

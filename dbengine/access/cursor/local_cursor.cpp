@@ -61,8 +61,7 @@ void TABSLocalCursor::OpenTable() {
     }
     bof_ = true;
     eof_ = false;
-    bitmapValid_ = false;
-    hits_.valid = false;
+    visibilityChanged();
     sourceRecord_ = nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dbengine/access/abs_expression.h"
+#include "dbengine/access/scan_conditions.h"
 #include "dbengine/access/cursor/abs_cursor.h"
 #include "dbengine/access/cursor/abs_session.h"
 #include "dbengine/access/cursor/cursor_locks.h"
@@ -113,7 +114,7 @@ class TABSLocalCursor : public TABSCursor {
     // A positive limit keeps only that many visible records; 0 or less: none.
     void SetRowLimit(std::int64_t limit);
     // Forces the next count or record number to rebuild the bitmap.
-    void InvalidateBitmap() { bitmapValid_ = false; }
+    void InvalidateBitmap() { visibilityChanged(); }
     bool HasVisibilityTest() const;
 
     // --- searching (cursor_search.cpp) ---
@@ -212,7 +213,10 @@ class TABSLocalCursor : public TABSCursor {
     // Tests made on a stored record straight from its page, without loading
     // it: possible when only the filter and linked expressions test (a range
     // needs the record's key, a callback and a row limit the loaded record).
-    bool storedTestsSuffice() const { return !rangeStart_ && !rangeEnd_ && !callback_ && rowLimit_ <= 0; }
+    bool storedTestsSuffice() const { return expressionsAloneTest() && rowLimit_ <= 0; }
+    // Whether the record's own test is made by the expressions alone (a row
+    // limit is not part of it: it counts the records that pass).
+    bool expressionsAloneTest() const { return !rangeStart_ && !rangeEnd_ && !callback_; }
     bool passesStoredTests(const std::uint8_t* stored);
     // `expression` as a condition on a stored record.
     bool conditionOnStored(TABSExpression& expression, const std::uint8_t* stored);
@@ -231,10 +235,15 @@ class TABSLocalCursor : public TABSCursor {
     };
     const VisibleSpan* visibleSpan();
     void computeSpan(TABSIndexOrder& order);
-    void invalidateSpan() {
+    // Forgets what was worked out about the visible records: the bitmap, the
+    // span and the physical hits. Called whenever a test or the order changes.
+    void visibilityChanged() {
+        bitmapValid_ = false;
         span_.valid = false;
         hits_.valid = false;
     }
+    // The index conditions (scan_conditions.h) of the filter and linked expressions.
+    std::vector<TABSScanCondition> filterConditions() const;
     // In physical order, when the index conditions of the filter and linked
     // expressions let an index find the candidates more cheaply than reading
     // every page: the RecordIDs of the visible records, ascending (so in
