@@ -11,30 +11,22 @@
 #include "platform/widgets/screen_centre.h"
 
 namespace kvarnis::widgets {
-namespace {
-
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-}  // namespace
-
 TABSPassDialog::TABSPassDialog(QWidget* parent) : QDialog(parent) {
     namespace texts = engine::dialog_texts;
-    setWindowTitle(text(texts::kPasswordCaption));
+    setWindowTitle(QString::fromUtf8(texts::kPasswordCaption));
     setObjectName(QStringLiteral("TABSPassDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     name_ = new QLabel(this);
-    passwordLabel_ = new QLabel(text(texts::kPasswordLabel), this);
+    passwordLabel_ = new QLabel(QString::fromUtf8(texts::kPasswordLabel), this);
     edit_ = new QLineEdit(this);
     edit_->setEchoMode(QLineEdit::Password);
     edit_->setMinimumWidth(220);
     passwordLabel_->setBuddy(edit_);
 
-    ok_ = new QPushButton(text(texts::kOk), this);
+    ok_ = new QPushButton(QString::fromUtf8(texts::kOk), this);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(text(texts::kCancel), this);
+    cancel_ = new QPushButton(QString::fromUtf8(texts::kCancel), this);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -15,18 +15,10 @@
 #include "platform/widgets/screen_centre.h"
 
 namespace kvarnis::widgets {
-namespace {
-
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-}  // namespace
-
 TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent) {
     namespace texts = engine::dialog_texts;
     setObjectName(QStringLiteral("frmWait"));
-    setWindowTitle(text(texts::kWaitCaption));
+    setWindowTitle(QString::fromUtf8(texts::kWaitCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -34,16 +26,16 @@ TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::ApplicationModal);
     setCursor(Qt::WaitCursor);
 
-    message_ = new QLabel(text(texts::kWaitInitialMessage), this);
+    message_ = new QLabel(QString::fromUtf8(texts::kWaitInitialMessage), this);
     message_->setAlignment(Qt::AlignCenter);
     message_->setMinimumWidth(320);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
     bar_->setValue(0);
-    abort_ = new QPushButton(text(texts::kWaitAbort), this);
+    abort_ = new QPushButton(QString::fromUtf8(texts::kWaitAbort), this);
     abort_->setDefault(true);
     abort_->setAutoDefault(true);
-    background_ = new QPushButton(text(texts::kWaitBackground), this);
+    background_ = new QPushButton(QString::fromUtf8(texts::kWaitBackground), this);
     background_->setAutoDefault(false);
     connect(abort_, &QPushButton::clicked, this, &TfrmWait::abortOperation);
     connect(background_, &QPushButton::clicked, this, &TfrmWait::goToBackground);
