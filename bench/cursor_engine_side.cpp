@@ -102,10 +102,7 @@ class CursorSide {
 
 void RunCursorEngineSide(const CursorRun& run) {
     StepTimer timer;
-    {
-        UchetEngineTable table(run.table);
-        table.InsertAll(UchetRowMaker(TextEncoding::Ansi));
-    }
+    BuildUchetEngineFile(run.table);
     timer.Print("build");
     PrintFact("file-bytes", std::to_string(std::filesystem::file_size(run.table.file)));
 

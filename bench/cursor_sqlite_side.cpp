@@ -41,11 +41,7 @@ std::int64_t walk(SqliteStatement& statement, std::int64_t& rows) {
 
 void RunCursorSqliteSide(const CursorRun& run) {
     StepTimer timer;
-    {
-        SqliteDatabase builder(run.table.file);
-        CreateUchetSqliteTable(builder, run.table);
-        InsertUchetSqliteRows(builder, run.table, UchetRowMaker(TextEncoding::Utf8));
-    }
+    BuildUchetSqliteFile(run.table);
     timer.Print("build");
     PrintFact("file-bytes", std::to_string(std::filesystem::file_size(run.table.file)));
 

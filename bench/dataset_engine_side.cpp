@@ -152,10 +152,7 @@ void openSteps(const DatasetRun& run) {
 
 void RunDatasetEngineSide(const DatasetRun& run) {
     StepTimer timer;
-    {
-        UchetEngineTable table(run.table);
-        table.InsertAll(UchetRowMaker(TextEncoding::Ansi));
-    }
+    BuildUchetEngineFile(run.table);
     timer.Print("build");
     uchetSteps(run);
     openSteps(run);

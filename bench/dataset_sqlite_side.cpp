@@ -84,11 +84,12 @@ void uchetSteps(const DatasetRun& run) {
     SqliteStatement byPipe(db, "SELECT * FROM UCHET1 WHERE " + pipe + " = ? LIMIT 1");
     SqliteStatement byMeter(db, "SELECT * FROM UCHET1 WHERE " +
                                     SqliteColumnName(UchetMeterNumberColumn()) + " = ? LIMIT 1");
-    timer.Restart();
-    std::int64_t sum = locateEach(byPipe, run.locates, [&](sqlite3_stmt* s, long i) {
+    auto bindPipe = [&](sqlite3_stmt* s, long i) {
         const std::string& text = pipes[static_cast<std::size_t>(i)];
         sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    });
+    };
+    timer.Restart();
+    std::int64_t sum = locateEach(byPipe, run.locates, bindPipe);
     timer.Print("locate-index");
     PrintFact("locate-index-sum", std::to_string(sum));
     timer.Restart();
@@ -100,10 +101,7 @@ void uchetSteps(const DatasetRun& run) {
     // With the engine's table sorted by the pipeline name the first match is
     // the same row: the statement stays the same.
     timer.Restart();
-    sum = locateEach(byPipe, run.locates, [&](sqlite3_stmt* s, long i) {
-        const std::string& text = pipes[static_cast<std::size_t>(i)];
-        sqlite3_bind_text(s, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    });
+    sum = locateEach(byPipe, run.locates, bindPipe);
     timer.Print("locate-sorted");
     PrintFact("locate-sorted-sum", std::to_string(sum));
 }
@@ -225,11 +223,7 @@ void openSteps(const DatasetRun& run) {
 
 void RunDatasetSqliteSide(const DatasetRun& run) {
     StepTimer timer;
-    {
-        SqliteDatabase builder(run.table.file);
-        CreateUchetSqliteTable(builder, run.table);
-        InsertUchetSqliteRows(builder, run.table, UchetRowMaker(TextEncoding::Utf8));
-    }
+    BuildUchetSqliteFile(run.table);
     timer.Print("build");
     uchetSteps(run);
     openSteps(run);

@@ -164,6 +164,11 @@ void UchetEngineTable::Insert(const UchetRow& row) {
     changed();
 }
 
+void BuildUchetEngineFile(const UchetRun& run) {
+    UchetEngineTable table(run);
+    table.InsertAll(UchetRowMaker(TextEncoding::Ansi));
+}
+
 void UchetEngineTable::InsertAll(const UchetRowMaker& maker) {
     UchetRow row;
     for (long id = 1; id <= run_.rows; ++id) {

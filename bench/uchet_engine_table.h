@@ -31,6 +31,10 @@ inline constexpr const char* kUchetKindIndex = "e";
 std::int64_t UchetRecordChecksum(const engine::TABSRecordLayout& layout,
                                  const std::uint8_t* record);
 
+// The build step of the workloads that time what comes after it: creates
+// run.file with UCHET1 holding rows 1..run.rows (ANSI texts) and closes it.
+void BuildUchetEngineFile(const UchetRun& run);
+
 class UchetEngineTable {
   public:
     // Creates the database file run.file with an empty UCHET1 and opens it.

@@ -120,6 +120,12 @@ void InsertUchetSqliteRows(SqliteDatabase& db, const UchetRun& run, const UchetR
     batches.Finish();
 }
 
+void BuildUchetSqliteFile(const UchetRun& run) {
+    SqliteDatabase db(run.file);
+    CreateUchetSqliteTable(db, run);
+    InsertUchetSqliteRows(db, run, UchetRowMaker(TextEncoding::Utf8));
+}
+
 std::int64_t UchetSqliteChecksum(sqlite3_stmt* stmt) {
     std::int64_t sum = 0;
     const auto& columns = UchetColumns();

@@ -85,6 +85,11 @@ void CreateUchetSqliteTable(SqliteDatabase& db, const UchetRun& run);
 // Inserts rows 1..run.rows in key order in transactions of run.batch rows.
 void InsertUchetSqliteRows(SqliteDatabase& db, const UchetRun& run, const UchetRowMaker& maker);
 
+// The build step of the workloads that time what comes after it: creates
+// run.file with UCHET1 holding rows 1..run.rows (UTF-8 texts) on a
+// connection of its own, closed before it returns.
+void BuildUchetSqliteFile(const UchetRun& run);
+
 // Numbers and text lengths (in characters) of the current row of a
 // SELECT * on UCHET1, as the engine side adds them up.
 std::int64_t UchetSqliteChecksum(sqlite3_stmt* stmt);
