@@ -11,6 +11,7 @@
 
 #include "dbengine/access/components/abs_table.h"
 #include "dbengine/access/cursor/abs_session.h"
+#include "dbengine/access/cursor/cursor_test_support.h"
 #include "dbengine/access/cursor/local_cursor.h"
 #include "dbengine/access/metadata/adv_defs.h"
 #include "dbengine/core/abs_exception.h"
@@ -50,15 +51,7 @@ class ComponentDatabase {
             CreateIn(on, name, fields, indexes);
             return;
         }
-        TABSAdvFieldDefs f = advFields;
-        TABSAdvIndexDefs ix = advIndexes;
-        NormalizeForCreate(name, f, ix);
-        TABSFieldDefs fields;
-        TABSIndexDefs indexes;
-        TABSConstraintDefs constraints;
-        AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
-        TABSLocalCursor cursor(on, name);
-        cursor.CreateTable(fields, indexes, constraints);
+        CreateTableFromAdvDefs(on, name, advFields, advIndexes);
     }
 
     // A table component on `name` in the session (closed).

@@ -40,6 +40,23 @@ class FastCursorLocks {
     TABSCursorLockPolicy saved_;
 };
 
+// Creates `name` in `session` from component-level definitions, normalised
+// and converted as a table component converts them; answers a cursor on the
+// new table (not open).
+inline std::unique_ptr<TABSLocalCursor> CreateTableFromAdvDefs(TABSLocalSession& session,
+                                                               const std::string& name,
+                                                               TABSAdvFieldDefs advFields,
+                                                               TABSAdvIndexDefs advIndexes = {}) {
+    NormalizeForCreate(name, advFields, advIndexes);
+    TABSFieldDefs fields;
+    TABSIndexDefs indexes;
+    TABSConstraintDefs constraints;
+    AdvToEngineDefs(name, false, advFields, advIndexes, fields, indexes, constraints, nullptr);
+    auto cursor = std::make_unique<TABSLocalCursor>(session, name);
+    cursor->CreateTable(fields, indexes, constraints);
+    return cursor;
+}
+
 class CursorDatabase {
   public:
     explicit CursorDatabase(bool multiUser = false) {
@@ -61,15 +78,7 @@ class CursorDatabase {
                                             const TABSAdvFieldDefs& advFields,
                                             const TABSAdvIndexDefs& advIndexes = {},
                                             TABSLocalSession* on = nullptr) {
-        TABSAdvFieldDefs f = advFields;
-        TABSAdvIndexDefs ix = advIndexes;
-        NormalizeForCreate(name, f, ix);
-        TABSFieldDefs fields;
-        TABSIndexDefs indexes;
-        TABSConstraintDefs constraints;
-        AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
-        auto cursor = std::make_unique<TABSLocalCursor>(on ? *on : *session, name);
-        cursor->CreateTable(fields, indexes, constraints);
+        auto cursor = CreateTableFromAdvDefs(on ? *on : *session, name, advFields, advIndexes);
         cursor->OpenTable();
         return cursor;
     }

@@ -58,13 +58,8 @@ class RebuildTest : public ::testing::Test {
         f.Add("Note", DeclaredType::Memo);
         TABSAdvIndexDefs ix;
         ix.Add("ByName", "Name", dataset::TIndexOptions{dataset::ixUnique});
-        NormalizeForCreate(name, f, ix);
-        TABSFieldDefs fields;
-        TABSIndexDefs indexes;
-        TABSConstraintDefs constraints;
-        AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
-        TABSLocalCursor cursor(session, name);
-        cursor.CreateTable(fields, indexes, constraints);
+        const auto created = CreateTableFromAdvDefs(session, name, f, ix);
+        TABSLocalCursor& cursor = *created;
         cursor.OpenTable();
         session.StartTransaction();
         for (int i = 0; i < count; ++i) {

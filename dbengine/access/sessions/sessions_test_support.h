@@ -109,16 +109,9 @@ inline void MarkNotClosedCorrectly(const std::string& fileName, double version =
 inline void AddTable(TABSLocalSession& session, const std::string& name, int count) {
     TABSAdvFieldDefs f;
     f.Add("N", DeclaredType::Integer);
-    TABSAdvIndexDefs ix;
-    NormalizeForCreate(name, f, ix);
-    TABSFieldDefs fields;
-    TABSIndexDefs indexes;
-    TABSConstraintDefs constraints;
-    AdvToEngineDefs(name, false, f, ix, fields, indexes, constraints, nullptr);
-    TABSLocalCursor cursor(session, name);
-    cursor.CreateTable(fields, indexes, constraints);
-    cursor.OpenTable();
-    for (int i = 1; i <= count; ++i) ASSERT_EQ(Insert(cursor, {{"N", Int(i)}}), erOk);
+    const auto cursor = CreateTableFromAdvDefs(session, name, f);
+    cursor->OpenTable();
+    for (int i = 1; i <= count; ++i) ASSERT_EQ(Insert(*cursor, {{"N", Int(i)}}), erOk);
 }
 
 // The values of N in table `name`.
