@@ -7,6 +7,8 @@
 // character by the locale collation (ignoring case when asked), one character
 // at a time. ANSI text is matched byte by byte, wide text by UTF-16 unit.
 
+#include <array>
+#include <bitset>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,14 +22,19 @@ struct LikePatternItem {
     Char ch;
 };
 
-// An ANSI pattern compiled once, for a LIKE whose pattern is a constant.
+// An ANSI pattern compiled once, for a LIKE whose pattern is a constant. On
+// first use with or without case, each literal learns which of the 256 bytes
+// the collation takes for it, so matching a text asks the collator nothing.
 class TABSLikePattern {
 public:
     TABSLikePattern(std::string_view pattern, std::optional<char> escape);
     bool Matches(std::string_view text, bool caseInsensitive) const;
 
 private:
+    const std::vector<std::bitset<256>>& sameBytes(bool caseInsensitive) const;
+
     std::vector<LikePatternItem<char>> items_;
+    mutable std::array<std::vector<std::bitset<256>>, 2> sameBytes_;  // per item; [1] ignoring case
 };
 
 bool likeMatchesAnsi(std::string_view text, std::string_view pattern, std::optional<char> escape,

@@ -4,6 +4,7 @@
 
 #include "dbengine/access/expression_test_support.h"
 #include "dbengine/access/like_matcher.h"
+#include "platform/os/code_page.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -78,6 +79,15 @@ TEST(LikeMatcher, WideTextMatchesByUnit) {
     EXPECT_FALSE(likeMatchesWide(u"500", u"50\\%", u'\\', false));
     EXPECT_TRUE(likeMatchesAnsi("", "%%", std::nullopt, false));
     EXPECT_FALSE(likeMatchesAnsi("", "_", std::nullopt, false));
+}
+
+TEST(LikeMatcher, CompiledPatternKeepsEachCaseRuleApart) {
+    const std::string text = os::utf8ToAnsi("датчик Сапфир-22");
+    const TABSLikePattern pattern(os::utf8ToAnsi("%сапфир%"), std::nullopt);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(pattern.Matches(text, false));
+        EXPECT_TRUE(pattern.Matches(text, true));
+    }
 }
 
 TEST_F(ExpressionTest, PrefixLikeBecomesAPartialComparison) {
