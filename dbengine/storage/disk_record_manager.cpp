@@ -322,6 +322,26 @@ bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID
     return stopped;
 }
 
+bool TABSDiskRecordManager::VisitRecords(std::int32_t session, std::span<const TABSRecordID> ids,
+                                        const StoredRecordVisitor& visit) {
+    std::size_t i = 0;
+    while (i < ids.size()) {
+        const PageNo p = ids[i].page;
+        std::size_t end = i;
+        while (end < ids.size() && ids[end].page == p) ++end;
+        if (p > 0) {
+            PinnedPage page(pages_, session, p);
+            if (IsTableRecordPage(*page))
+                for (; i < end; ++i)
+                    if (ids[i].slot < recordsPerPage_ && slotUsed(*page, ids[i].slot) &&
+                        !visit(ids[i], slotData(*page, ids[i].slot)))
+                        return true;
+        }
+        i = end;
+    }
+    return false;
+}
+
 int TABSDiskRecordManager::CompareRecordIDs(const TABSRecordID& a, const TABSRecordID& b) {
     if (a.page != b.page) return a.page < b.page ? -1 : 1;
     if (a.slot != b.slot) return a.slot < b.slot ? -1 : 1;

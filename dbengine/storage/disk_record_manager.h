@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ class TABSDiskRecordManager {
     using StoredRecordVisitor = std::function<bool(const TABSRecordID&, const std::uint8_t*)>;
     bool ScanRecords(std::int32_t session, const TABSRecordID& from, bool forward,
                      const StoredRecordVisitor& visit);
+
+    // Hands `visit` the stored record of each of `ids` (sorted by
+    // recordIdLess) that is a live record of the table, pinning each page once
+    // for the run of its RecordIDs, until the visitor answers false. The same
+    // rules as ScanRecords hold for the visitor. Answers whether it stopped.
+    bool VisitRecords(std::int32_t session, std::span<const TABSRecordID> ids,
+                      const StoredRecordVisitor& visit);
 
     static int CompareRecordIDs(const TABSRecordID& a, const TABSRecordID& b);
     std::int64_t RecordIDToRecNo(std::int32_t session, const TABSRecordID& id);

@@ -52,10 +52,10 @@ void TABSLocalCursor::setPosition(const TABSRecordID& id, const std::uint8_t* re
     bof_ = eof_ = false;
 }
 
-void TABSLocalCursor::takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>&& record,
+void TABSLocalCursor::takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>& record,
                                  std::vector<std::uint8_t> key) {
     freeBlobCopies(scratch_.data());
-    scratch_ = std::move(record);
+    scratch_.swap(record);
     currentId_ = id;
     currentKey_ = std::move(key);
     bof_ = eof_ = false;
@@ -77,11 +77,10 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
                                                          recordIdLess)
                                       : std::lower_bound(hits->begin(), hits->end(), currentId_,
                                                          recordIdLess));
-        std::vector<std::uint8_t> record;
         while (forward ? it != hits->end() : it != hits->begin()) {
             const TABSRecordID id = forward ? *it++ : *--it;
-            if (!readRecord(id, record)) continue;
-            takeRecord(id, std::move(record), {});
+            if (!readRecord(id, spare_)) continue;
+            takeRecord(id, spare_, {});
             return true;
         }
         return false;
@@ -89,7 +88,8 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
     const bool test = HasVisibilityTest();
     const bool onStored = storedTestsSuffice();
     const TABSRecordID from = (forward ? bof_ : eof_) ? TABSRecordID{} : currentId_;
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout_.MemoryRecordSize()));
+    std::vector<std::uint8_t>& record = spare_;
+    record.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordID hit;
     const bool found = table_->Records().ScanRecords(
         session_.SessionId(), from, forward, [&](const TABSRecordID& id, const std::uint8_t* stored) {
@@ -100,7 +100,7 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
             return false;
         });
     if (!found) return false;
-    takeRecord(hit, std::move(record), {});
+    takeRecord(hit, record, {});
     return true;
 }
 
@@ -135,7 +135,7 @@ bool TABSLocalCursor::stepVisible(bool forward) {
     } else {
         ok = forward ? ord.Next(currentPosition(), id) : ord.Prior(currentPosition(), id);
     }
-    std::vector<std::uint8_t> record;
+    std::vector<std::uint8_t>& record = spare_;
     while (ok) {
         if (!readRecord(id, record)) return false;
         TABSCursorPosition at{id, ord.KeyOf(record.data())};
@@ -143,7 +143,7 @@ bool TABSLocalCursor::stepVisible(bool forward) {
                              : indexOrder->CompareWith(at, span->low) < 0))
             return false;
         if (!test || isVisible(id, record.data())) {
-            takeRecord(id, std::move(record), std::move(at.key));
+            takeRecord(id, record, std::move(at.key));
             return true;
         }
         if (keyRef && !span) {

@@ -51,12 +51,21 @@ const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
         return true;
     });
     std::sort(candidates.begin(), candidates.end(), recordIdLess);
-    std::vector<std::uint8_t> record;
-    for (const TABSRecordID& id : candidates) {
-        if (!readRecord(id, record) || !passesTests(record.data())) continue;
+    const auto keep = [&](const TABSRecordID& id) {
         hits_.ids.push_back(id);
-        if (rowLimit_ > 0 && static_cast<std::int64_t>(hits_.ids.size()) >= rowLimit_) break;
+        return rowLimit_ <= 0 || static_cast<std::int64_t>(hits_.ids.size()) < rowLimit_;
+    };
+    if (expressionsAloneTest()) {
+        // Tested where they lie, a page pinned once for its candidates.
+        table_->Records().VisitRecords(session, candidates,
+                                       [&](const TABSRecordID& id, const std::uint8_t* stored) {
+                                           return !passesStoredTests(stored) || keep(id);
+                                       });
+        return &hits_.ids;
     }
+    std::vector<std::uint8_t> record;
+    for (const TABSRecordID& id : candidates)
+        if (readRecord(id, record) && passesTests(record.data()) && !keep(id)) break;
     return &hits_.ids;
 }
 

@@ -192,8 +192,9 @@ class TABSLocalCursor : public TABSCursor {
     // Reads record `id` into scratch; false when it cannot be read.
     bool readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into);
     void setPosition(const TABSRecordID& id, const std::uint8_t* record);
-    // Makes `record` (record `id`, with its key in the order) the current one.
-    void takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>&& record,
+    // Makes `record` (record `id`, with its key in the order) the current one;
+    // `record` is left holding the former current record's buffer.
+    void takeRecord(const TABSRecordID& id, std::vector<std::uint8_t>& record,
                     std::vector<std::uint8_t> key);
     TABSCursorPosition currentPosition() const { return {currentId_, currentKey_}; }
     // Steps from the current position to the next/prior record of the order
@@ -300,6 +301,7 @@ class TABSLocalCursor : public TABSCursor {
     TABSRecordID currentId_;
     std::vector<std::uint8_t> currentKey_;
     std::vector<std::uint8_t> scratch_;  // the last record read
+    std::vector<std::uint8_t> spare_;    // a step's record buffer, kept so a step allocates none
 
     // Range and filters.
     std::optional<TABSRangeBound> rangeStart_, rangeEnd_;
