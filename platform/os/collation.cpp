@@ -4,8 +4,10 @@
 #include <unicode/locid.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/os/ansi_collation_table.h"
 #include "platform/os/code_page.h"
 #include "platform/os/os_error.h"
 #include "platform/os/regional_settings.h"
@@ -52,6 +54,24 @@ icu::Collator& collator(bool ignoreCase) {
 
 int sign(UCollationResult r) { return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0; }
 
+// The per-byte order of the current locale and ANSI code page, made on first
+// use and made again when either changes; per thread, as the collators.
+const AnsiCollationTable* ansiTable() {
+    struct Cache {
+        std::string locale, codePage;
+        std::unique_ptr<AnsiCollationTable> table;
+    };
+    thread_local Cache cache;
+    const std::string& locale = userLocale();
+    const std::string& codePage = ansiCodePage();
+    if (!cache.table || cache.locale != locale || cache.codePage != codePage) {
+        cache.table = std::make_unique<AnsiCollationTable>(collator(false));
+        cache.locale = locale;
+        cache.codePage = codePage;
+    }
+    return cache.table->Usable() ? cache.table.get() : nullptr;
+}
+
 }  // namespace
 
 // Identical text always collates equal, with or without case, so index
@@ -65,6 +85,13 @@ int compareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase) 
 }
 
 int compareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
+    if (a == b) return 0;
+    if (const AnsiCollationTable* table = ansiTable())
+        if (const std::optional<int> r = table->Compare(a, b, ignoreCase)) return *r;
+    return compareAnsiByCollator(a, b, ignoreCase);
+}
+
+int compareAnsiByCollator(std::string_view a, std::string_view b, bool ignoreCase) {
     if (a == b) return 0;
     // Reused per thread: the buffers keep their capacity between comparisons.
     thread_local std::u16string wideA, wideB;

@@ -90,5 +90,50 @@ TEST_F(CollationTest, IdenticalTextIsEqualAndNearTextStillOrders) {
     EXPECT_NE(compareAll("Ёлка", "ёлка", false), 0);
 }
 
+// Texts over every byte of the code page, most of them letters, digits and
+// the punctuation of names, in pairs that often share a start or differ in
+// one byte only (so that accents and case decide).
+std::vector<std::pair<std::string, std::string>> samplePairs(int count) {
+    const std::string common = utf8ToAnsi("абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ") +
+                               "aAbBzZ019 -'.,№/()_\x01\x7f";
+    std::uint32_t state = 12345;
+    auto next = [&](std::uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    auto pick = [&] {
+        return next(4) == 0 ? static_cast<char>(next(256)) : common[next(static_cast<std::uint32_t>(common.size()))];
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (int n = 0; n < count; ++n) {
+        std::string a(next(9), ' ');
+        for (char& c : a) c = pick();
+        std::string b = a;
+        switch (n % 4) {
+            case 0: b = std::string(next(9), ' '); for (char& c : b) c = pick(); break;
+            case 1: if (!b.empty()) b[next(static_cast<std::uint32_t>(b.size()))] = pick(); break;
+            case 2: b.push_back(pick()); break;
+            default: b = a.substr(0, a.size() / 2) + pick() + a.substr(a.size() / 2); break;
+        }
+        pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
+TEST_F(CollationTest, AnsiTextOrdersAsTheCollatorOrdersIt) {
+    const std::string savedCodePage = ansiCodePage();
+    for (const auto& [locale, codePage] : {std::pair{"ru_RU", "windows-1251"}, std::pair{"en_US", "windows-1251"},
+                                           std::pair{"en_US", "windows-1252"}, std::pair{"de_DE", "windows-1252"}}) {
+        setRegionalSettings(regionalSettingsFor(locale));
+        setAnsiCodePage(codePage);
+        for (const auto& [a, b] : samplePairs(20000))
+            for (bool ignoreCase : {false, true})
+                ASSERT_EQ(compareAnsi(a, b, ignoreCase), compareAnsiByCollator(a, b, ignoreCase))
+                    << locale << " " << codePage << " \"" << ansiToUtf8(a) << "\" / \"" << ansiToUtf8(b)
+                    << "\"" << (ignoreCase ? " ignoring case" : "");
+    }
+    setAnsiCodePage(savedCodePage);
+}
+
 }  // namespace
 }  // namespace kvarnis::os

@@ -1,0 +1,203 @@
+#include "platform/os/ansi_collation_table.h"
+
+#include <unicode/coleitr.h>
+#include <unicode/tblcoll.h>
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/os/code_page.h"
+
+namespace kvarnis::os {
+
+namespace {
+
+icu::UnicodeString unicodeOf(std::string_view ansi) {
+    const std::u16string wide = ansiToUtf16(ansi);
+    return icu::UnicodeString(wide.data(), static_cast<int32_t>(wide.size()));
+}
+
+int sign(UCollationResult r) { return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0; }
+
+// A small fixed-seed generator: the self-check must sample the same texts
+// every time.
+struct SampleRandom {
+    std::uint32_t state = 0x2545F491u;
+    std::uint32_t Next(std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    }
+};
+
+}  // namespace
+
+AnsiCollationTable::AnsiCollationTable(const icu::Collator& collator) {
+    const auto* rules = dynamic_cast<const icu::RuleBasedCollator*>(&collator);
+    if (!rules) return;
+    // One UTF-16 unit per byte, or the bytes are not characters of their own.
+    std::array<icu::UnicodeString, 256> texts;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        texts[static_cast<std::size_t>(b)] = unicodeOf(std::string_view(&byte, 1));
+        if (texts[static_cast<std::size_t>(b)].length() != 1) return;
+    }
+    // Characters of a contraction (or a prefix rule) are weighed together
+    // with their neighbours, where the code page can spell the whole of it:
+    // "и" with a combining breve cannot meet in ANSI text, "L·" can.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet contractions, expansions;
+    rules->internalGetContractionsAndExpansions(&contractions, &expansions, true, status);
+    if (U_FAILURE(status)) return;
+    icu::UnicodeSet codePage;
+    for (const icu::UnicodeString& text : texts) codePage.add(text.charAt(0));
+    icu::UnicodeSet inContraction;
+    for (icu::UnicodeSetIterator it(contractions); it.next();) {
+        const icu::UnicodeString spelled =
+            it.isString() ? it.getString() : icu::UnicodeString(it.getCodepoint());
+        if (codePage.containsAll(spelled)) inContraction.addAll(spelled);
+    }
+
+    std::vector<int> simple;
+    const icu::UnicodeString empty;
+    for (int b = 0; b < 256; ++b) {
+        const icu::UnicodeString& text = texts[static_cast<std::size_t>(b)];
+        Kind kind = Complex;
+        if (!inContraction.contains(text.charAt(0))) {
+            std::unique_ptr<icu::CollationElementIterator> it(
+                rules->createCollationElementIterator(text));
+            int elements = 0;
+            bool primary = true;
+            for (std::int32_t ce = it->next(status);
+                 U_SUCCESS(status) && ce != icu::CollationElementIterator::NULLORDER;
+                 ce = it->next(status)) {
+                if (ce == 0) continue;
+                ++elements;
+                primary = primary && icu::CollationElementIterator::primaryOrder(ce) != 0;
+            }
+            if (U_FAILURE(status)) return;
+            if (elements == 1 && primary)
+                kind = Simple;
+            else if (elements == 0 && collator.compare(text, empty, status) == UCOL_EQUAL)
+                kind = Ignorable;
+        }
+        kind_[static_cast<std::size_t>(b)] = kind;
+        inContraction_[static_cast<std::size_t>(b)] = inContraction.contains(text.charAt(0));
+        if (kind == Simple) simple.push_back(b);
+    }
+
+    // Ranks per level: places in the sort by the collator at that strength,
+    // equal characters sharing one.
+    const std::pair<icu::Collator::ECollationStrength, Ranks*> levels[] = {
+        {icu::Collator::PRIMARY, &primary_},
+        {icu::Collator::SECONDARY, &secondary_},
+        {icu::Collator::TERTIARY, &tertiary_}};
+    for (const auto& [strength, ranks] : levels) {
+        std::unique_ptr<icu::Collator> atLevel(collator.clone());
+        if (!atLevel) return;
+        atLevel->setStrength(strength);
+        auto compare = [&](int a, int b) {
+            UErrorCode s = U_ZERO_ERROR;
+            return sign(atLevel->compare(texts[static_cast<std::size_t>(a)],
+                                         texts[static_cast<std::size_t>(b)], s));
+        };
+        std::vector<int> sorted = simple;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](int a, int b) { return compare(a, b) < 0; });
+        std::uint16_t rank = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || compare(sorted[i - 1], sorted[i]) != 0) ++rank;
+            (*ranks)[static_cast<std::size_t>(sorted[i])] = rank;
+        }
+    }
+    usable_ = selfCheck(collator);
+}
+
+std::optional<int> AnsiCollationTable::comparePrimary(std::string_view a,
+                                                      std::string_view b) const {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && kind_[static_cast<unsigned char>(a[i])] == Ignorable) ++i;
+        while (j < b.size() && kind_[static_cast<unsigned char>(b[j])] == Ignorable) ++j;
+        const bool aEnded = i == a.size(), bEnded = j == b.size();
+        if (aEnded && bEnded) return 0;
+        // What follows a difference cannot change it, but the byte that makes
+        // it must be one the ranks describe.
+        const Kind x = aEnded ? Simple : kind_[static_cast<unsigned char>(a[i])];
+        const Kind y = bEnded ? Simple : kind_[static_cast<unsigned char>(b[j])];
+        if (x == Complex || y == Complex) return std::nullopt;
+        if (aEnded || bEnded) return aEnded ? -1 : 1;
+        const std::uint16_t p = primary_[static_cast<unsigned char>(a[i])];
+        const std::uint16_t q = primary_[static_cast<unsigned char>(b[j])];
+        if (p != q) return p < q ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+int AnsiCollationTable::compareLevel(std::string_view a, std::string_view b,
+                                     const Ranks& ranks) const {
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && kind_[static_cast<unsigned char>(a[i])] == Ignorable) ++i;
+        while (j < b.size() && kind_[static_cast<unsigned char>(b[j])] == Ignorable) ++j;
+        const bool aEnded = i == a.size(), bEnded = j == b.size();
+        if (aEnded || bEnded) return aEnded == bEnded ? 0 : aEnded ? -1 : 1;
+        const std::uint16_t x = ranks[static_cast<unsigned char>(a[i])];
+        const std::uint16_t y = ranks[static_cast<unsigned char>(b[j])];
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+}
+
+std::optional<int> AnsiCollationTable::Compare(std::string_view a, std::string_view b,
+                                               bool ignoreCase) const {
+    // A start the texts share weighs the same in both at every level, so the
+    // rest decides, unless a contraction could reach across its end.
+    std::size_t same = 0;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    while (same < shorter && a[same] == b[same]) ++same;
+    if (same > 0 && inContraction_[static_cast<unsigned char>(a[same - 1])]) return std::nullopt;
+    a.remove_prefix(same);
+    b.remove_prefix(same);
+    if (const std::optional<int> r = comparePrimary(a, b); !r || *r != 0) return r;
+    if (const int r = compareLevel(a, b, secondary_)) return r;
+    if (ignoreCase) return 0;
+    return compareLevel(a, b, tertiary_);
+}
+
+bool AnsiCollationTable::selfCheck(const icu::Collator& collator) const {
+    std::vector<char> bytes;
+    for (int b = 0; b < 256; ++b)
+        if (kind_[static_cast<std::size_t>(b)] != Complex) bytes.push_back(static_cast<char>(b));
+    if (bytes.empty()) return false;
+    std::unique_ptr<icu::Collator> secondary(collator.clone());
+    if (!secondary) return false;
+    secondary->setStrength(icu::Collator::SECONDARY);
+    SampleRandom random;
+    auto text = [&](std::uint32_t maxLength) {
+        std::string s(random.Next(maxLength + 1), ' ');
+        for (char& c : s) c = bytes[random.Next(static_cast<std::uint32_t>(bytes.size()))];
+        return s;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        const std::string a = text(4);
+        std::string b = n % 2 ? text(4) : a;
+        // Half the pairs differ in one byte only, so that the later levels decide.
+        if (n % 2 == 0 && !b.empty())
+            b[random.Next(static_cast<std::uint32_t>(b.size()))] =
+                bytes[random.Next(static_cast<std::uint32_t>(bytes.size()))];
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString ua = unicodeOf(a), ub = unicodeOf(b);
+        if (Compare(a, b, false) != sign(collator.compare(ua, ub, status)) ||
+            Compare(a, b, true) != sign(secondary->compare(ua, ub, status)) || U_FAILURE(status))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kvarnis::os

@@ -1,0 +1,62 @@
+#pragma once
+// Locale order of single-byte (ANSI) text from per-byte weights, without the
+// collator, for the bytes where that gives exactly the collator's answer.
+//
+// The collator compares two texts level by level: first the sequences of
+// primary weights of their collation elements (letters), then, when those are
+// equal, the secondary weights (accents), then the tertiary ones (case and
+// variants); a text that is a prefix of the other comes first. A byte whose
+// character is one collation element with a primary weight, and takes part in
+// no contraction, is "simple"; a byte whose character has no weight at all
+// is ignorable. Texts made of such bytes line up element for element once
+// their primaries are equal, so at the later levels only characters of the
+// same primary ever meet. Each level then needs only a rank per byte: the
+// byte's place among all simple bytes when they are sorted by the collator
+// at that level's strength. A start both texts share weighs the same in both
+// and is skipped. Texts whose rest holds any other byte (an expansion such as
+// "ё", a combining mark, part of a contraction) are left to the collator.
+//
+// The ranks are taken from the collator itself, and a sample of short texts
+// is checked against it; a table that disagrees anywhere is not used.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <unicode/coll.h>
+
+namespace kvarnis::os {
+
+class AnsiCollationTable {
+  public:
+    // For the current ANSI code page and `collator` (at tertiary strength).
+    explicit AnsiCollationTable(const icu::Collator& collator);
+
+    // Whether the table can answer at all (a code page of one character per
+    // byte and a sample that agreed with the collator).
+    bool Usable() const { return usable_; }
+
+    // <0, 0 or >0 as the collator would answer at tertiary strength, or at
+    // secondary strength when ignoring case; nothing when a byte of either
+    // text needs the collator.
+    std::optional<int> Compare(std::string_view a, std::string_view b, bool ignoreCase) const;
+
+  private:
+    enum Kind : std::uint8_t { Ignorable, Simple, Complex };
+    using Ranks = std::array<std::uint16_t, 256>;
+
+    // The primary level, checking each byte it passes; nothing when one needs
+    // the collator.
+    std::optional<int> comparePrimary(std::string_view a, std::string_view b) const;
+    // A later level, once the primary one found the texts equal.
+    int compareLevel(std::string_view a, std::string_view b, const Ranks& ranks) const;
+    bool selfCheck(const icu::Collator& collator) const;
+
+    std::array<Kind, 256> kind_{};
+    std::array<bool, 256> inContraction_{};  // part of a contraction the code page can spell
+    Ranks primary_{}, secondary_{}, tertiary_{};
+    bool usable_ = false;
+};
+
+}  // namespace kvarnis::os
