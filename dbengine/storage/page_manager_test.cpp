@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/disk_page_manager.h"
+#include "dbengine/storage/page_number_map.h"
 #include "dbengine/storage/storage_test_support.h"
 
 namespace kvarnis::engine {
@@ -177,6 +179,36 @@ TEST(SortedPageList, KeepsUseOrderAndHandsPagesOutByNumber) {
     list.Clear();
     EXPECT_EQ(list.Oldest(), nullptr);
     EXPECT_EQ(NativeErrorOf([&] { list.Remove(5); }), 20165);
+}
+
+// Random inserts and erases, with runs of neighbouring numbers that collide
+// and wrap around the slot array, against a plain map.
+TEST(PageNumberMap, AgreesWithAMapThroughInsertsAndErases) {
+    PageNumberMap map;
+    std::map<PageNo, TABSPage*> expected;
+    std::vector<TABSPage> pages(4000);
+    std::uint32_t state = 7;
+    auto next = [&](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<PageNo>((state >> 8) % bound);
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const PageNo n = step % 3 ? next(3000) : 1000 + next(40);
+        if (next(3) && !expected.count(n)) {
+            map.Insert(n, &pages[static_cast<std::size_t>(n)]);
+            expected[n] = &pages[static_cast<std::size_t>(n)];
+        } else {
+            EXPECT_EQ(map.Erase(n), expected.erase(n) == 1) << n;
+        }
+        if (step % 997 == 0) {
+            for (PageNo m = 0; m < 3000; ++m)
+                ASSERT_EQ(map.Find(m), expected.count(m) ? expected[m] : nullptr) << m;
+        }
+        ASSERT_EQ(map.Size(), expected.size());
+    }
+    map.Clear();
+    EXPECT_EQ(map.Find(1000), nullptr);
+    EXPECT_FALSE(map.Erase(1000));
 }
 
 TEST_F(PageCache, DeletedPagesAreFreedAtCommit) {

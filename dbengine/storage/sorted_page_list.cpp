@@ -6,32 +6,28 @@
 
 namespace kvarnis::engine {
 
-TABSPage* TABSSortedPageList::Find(PageNo pageNo) const {
-    auto it = index_.find(pageNo);
-    return it == index_.end() ? nullptr : it->second->get();
-}
-
 TABSPage* TABSSortedPageList::Insert(std::unique_ptr<TABSPage> page) {
     const PageNo number = page->pageNo;
-    if (index_.count(number)) throw EABSException(20167, "Page not found");
+    if (index_.Find(number)) throw EABSException(20167, "Page not found");
     byUse_.push_back(std::move(page));
     auto entry = std::prev(byUse_.end());
     (*entry)->useEntry = entry;
-    index_.emplace(number, entry);
+    index_.Insert(number, entry->get());
     return entry->get();
 }
 
 std::unique_ptr<TABSPage> TABSSortedPageList::Remove(PageNo pageNo) {
-    if (index_.empty())
+    if (index_.Size() == 0)
         throw EABSException(20165, "TSortedPageList.Delete - no elements in array!");
-    auto it = index_.find(pageNo);
-    if (it == index_.end())
+    TABSPage* found = index_.Find(pageNo);
+    if (!found)
         throw EABSException(20166,
                             "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
-                            {std::int64_t{pageNo}, static_cast<std::int64_t>(index_.size())});
-    auto page = std::move(*it->second);
-    byUse_.erase(it->second);
-    index_.erase(it);
+                            {std::int64_t{pageNo}, static_cast<std::int64_t>(index_.Size())});
+    const auto entry = found->useEntry;
+    auto page = std::move(*entry);
+    byUse_.erase(entry);
+    index_.Erase(pageNo);
     return page;
 }
 
@@ -49,7 +45,7 @@ std::vector<TABSPage*> TABSSortedPageList::Pages() const {
 }
 
 void TABSSortedPageList::Clear() {
-    index_.clear();
+    index_.Clear();
     byUse_.clear();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TABSSortedPageList: page objects keyed by page number, kept in order of use.
 //
-// Lookups by page number are a hash lookup; every insertion or touch moves the
+// Lookups by page number are a flat hash lookup; every insertion or touch moves the
 // entry to the most recently used end in constant time, and the least recently
 // used entry is at the other end. Pages() hands the pages out in ascending
 // page-number order (sorted on demand: only commit and rollback ask for it).
@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "dbengine/storage/page.h"
+#include "dbengine/storage/page_number_map.h"
 
 namespace kvarnis::engine {
 
@@ -23,10 +23,10 @@ class TABSSortedPageList {
     TABSSortedPageList(const TABSSortedPageList&) = delete;
     TABSSortedPageList& operator=(const TABSSortedPageList&) = delete;
 
-    std::size_t Count() const { return index_.size(); }
-    bool Empty() const { return index_.empty(); }
+    std::size_t Count() const { return index_.Size(); }
+    bool Empty() const { return index_.Size() == 0; }
 
-    TABSPage* Find(PageNo pageNo) const;
+    TABSPage* Find(PageNo pageNo) const { return index_.Find(pageNo); }
     // Adds a page (replacing nothing: the number must not be present yet).
     TABSPage* Insert(std::unique_ptr<TABSPage> page);
     // Takes a page out of the list and hands it to the caller.
@@ -43,7 +43,7 @@ class TABSSortedPageList {
     // Oldest first; splicing an entry to the back keeps its iterator valid.
     using UseOrder = std::list<std::unique_ptr<TABSPage>>;
     UseOrder byUse_;
-    std::unordered_map<PageNo, UseOrder::iterator> index_;
+    PageNumberMap index_;  // each page keeps its own entry of byUse_
 };
 
 }  // namespace kvarnis::engine
