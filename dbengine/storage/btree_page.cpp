@@ -165,6 +165,7 @@ TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int m
     hi = count;
     // Mostly no entry equals the target: one comparison then settles the upper end.
     if (lo == count || CompareTo(target, lo) < 0) hi = lo;
+    else if (IsLeaf() && mode != smLast) hi = lo = lo + 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (CompareTo(target, mid) >= 0) lo = mid + 1; else hi = mid;

@@ -74,7 +74,10 @@ struct TABSPageSearchResult {
     int index = 0;
     int outcome = srPageEmpty;
     int lower = 0;  // first entry not before the target
-    int upper = 0;  // first entry after the target
+    // First entry after the target. A leaf searched for the first or any
+    // equal entry has no use for it: there it is only lower + 1 when the
+    // entry at lower equals the target, and lower otherwise.
+    int upper = 0;
 };
 
 // Entries of a leaf: the key reference's value follows the key.

@@ -68,7 +68,8 @@ TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRec
 
 std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t session,
                                      std::int64_t tableRecords, const TABSIndexInterval& interval,
-                                     TABSKeyPath* start) {
+                                     TABSKeyPath* start, std::vector<TABSRecordID>* exactIds) {
+    if (exactIds) exactIds->clear();
     TABSKeyPath from, to;
     if (interval.hasLow) {
         if (!index.FindKey(session, interval.low.data(), TABSKeyFind::NearestGreater, from,
@@ -84,11 +85,18 @@ std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t s
         // is counted entry by entry without a second descent.
         TABSKeyPath step = from;
         const auto& keyRef = index.KeyRef();
+        std::vector<TABSRecordID> ids;
+        auto counted = [&](std::int64_t n) {
+            if (exactIds) *exactIds = std::move(ids);
+            return n;
+        };
         for (std::int64_t n = 0; n < kExactCountEntries; ++n) {
             if (keyRef.CompareKeys(step.entry.data(), interval.high.data(), interval.highLimits) >
                 0)
-                return n;
-            if (!tree.Next(session, step)) return n + 1;
+                return counted(n);
+            // The path keeps a copy of the entry it stands on: key, then RecordID.
+            ids.push_back(TABSRecordID::Load(step.entry.data() + keyRef.KeySize()));
+            if (!tree.Next(session, step)) return counted(n + 1);
         }
         if (!index.FindKey(session, interval.high.data(), TABSKeyFind::NearestSmaller, to,
                            interval.highLimits))
@@ -125,8 +133,9 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             return plan;
         }
         TABSKeyPath start;
+        std::vector<TABSRecordID> exactIds;
         const double pages = pagesFor(EstimateIntervalRecords(
-            *indexes[i], session, table.Records().RecordCount(), interval, &start));
+            *indexes[i], session, table.Records().RecordCount(), interval, &start, &exactIds));
         if (pages < plan.pages_) {
             plan.indexNo_ = static_cast<int>(i);
             plan.pages_ = pages;
@@ -137,6 +146,8 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             plan.lowLimits_ = interval.lowLimits;
             plan.highLimits_ = interval.highLimits;
             plan.start_ = std::move(start);
+            plan.exactIds_ = std::move(exactIds);
+            plan.exact_ = !plan.exactIds_.empty();
         }
     }
     return plan;
@@ -147,6 +158,11 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
     if (empty_) return;
     if (indexNo_ < 0) {
         table.Records().ScanRecords(session, {}, true, visit);
+        return;
+    }
+    if (exact_) {
+        for (const TABSRecordID& id : exactIds_)
+            if (!visit(id, nullptr)) return;
         return;
     }
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];

@@ -35,10 +35,13 @@ TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRec
 // entries (counted by stepping from its first) or its two ends lie a few
 // leaves apart, else estimated from the shares of the tree before each end,
 // which the descents to them give. `start`, when given and the interval has
-// an entry, receives the path standing on its first entry.
+// an entry, receives the path standing on its first entry; `exactIds`, when
+// given, the RecordIDs of the interval in index order when it was counted
+// entry by entry, and nothing otherwise.
 std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t session,
                                      std::int64_t tableRecords, const TABSIndexInterval& interval,
-                                     TABSKeyPath* start = nullptr);
+                                     TABSKeyPath* start = nullptr,
+                                     std::vector<TABSRecordID>* exactIds = nullptr);
 
 class TABSScanPlan {
   public:
@@ -70,6 +73,10 @@ class TABSScanPlan {
     // The first entry of the interval, found while estimating it; valid for
     // a scan made before the table changes.
     TABSKeyPath start_;
+    // The interval's records when the estimate counted them one by one: the
+    // scan then visits them without walking the index again.
+    bool exact_ = false;
+    std::vector<TABSRecordID> exactIds_;
 };
 
 }  // namespace kvarnis::engine
