@@ -99,6 +99,34 @@ TEST(DiskDatabaseData, CatalogueSurvivesReopen) {
     EXPECT_EQ(db.TableList().Entries().size(), 1u);
 }
 
+// The list is kept between reads only while its pages stay as they were
+// read and nothing changed it in memory since.
+TEST(DiskDatabaseData, TableListIsReadAgainAfterAnyChange) {
+    TempFolder dir;
+    TABSDiskDatabaseData db(dir.File("Listed"));
+    db.CreateDatabase();
+    db.CreateTableFiles("Pred");
+    auto& list = db.TableList();
+    list.Load(kSystemSession);
+    list.Add({"Unsaved", 99, kNoPage, kNoPage, kNoPage});
+    list.Load(kSystemSession);
+    EXPECT_FALSE(list.Exists("Unsaved"));  // a change left in memory is dropped
+
+    TABSTableListFile other(db.PageManager());
+    other.Open(list.FirstPage());
+    other.Load(3);
+    other.Add({"Pending", 98, kNoPage, kNoPage, kNoPage});
+    other.Save(3);
+    list.Load(3);  // the session's own pages, not yet written
+    EXPECT_TRUE(list.Exists("Pending"));
+    list.Load(kSystemSession);
+    EXPECT_FALSE(list.Exists("Pending"));
+    db.PageManager().Commit(3);
+    list.Load(kSystemSession);
+    EXPECT_TRUE(list.Exists("Pending"));
+    EXPECT_TRUE(list.Exists("Pred"));
+}
+
 TEST(DiskDatabaseData, EncryptedDatabaseOpensOnlyWithItsPassword) {
     TempFolder dir;
     const auto name = dir.File("Secret");

@@ -22,17 +22,26 @@ void checkNameLength(const std::string& name) {
 PageNo TABSTableListFile::Create(std::int32_t session) {
     const PageNo first = file_.Create(session);
     entries_.clear();
+    upperNames_.clear();
+    loadedFrom_.reset();
     return first;
 }
 
 void TABSTableListFile::Open(PageNo firstPage) {
     if (file_.IsOpen()) throw EABSException(30393, "Table list file already opened.");
     file_.Open(firstPage);
+    loadedFrom_.reset();
 }
 
 void TABSTableListFile::Load(std::int32_t session) {
+    // Every table open asks for the list: a list whose pages were not written
+    // since it was read is kept as it is.
+    std::optional<std::vector<std::int64_t>> signature = file_.ChainSignature(session);
+    if (signature && signature == loadedFrom_) return;
+    loadedFrom_.reset();
     const auto bytes = file_.ReadAll(session);
     entries_.clear();
+    upperNames_.clear();
     for (std::size_t at = 0; at + kEntrySize <= bytes.size(); at += kEntrySize) {
         const std::uint8_t* e = bytes.data() + at;
         TableListEntry entry;
@@ -41,8 +50,10 @@ void TABSTableListFile::Load(std::int32_t session) {
         entry.metadataPage = getI32(e + 260);
         entry.mostUpdatedPage = getI32(e + 264);
         entry.locksPage = getI32(e + 268);
+        upperNames_.push_back(os::ansiUpperCase(entry.name));
         entries_.push_back(std::move(entry));
     }
+    loadedFrom_ = std::move(signature);
 }
 
 void TABSTableListFile::Save(std::int32_t session) {
@@ -62,8 +73,8 @@ void TABSTableListFile::Save(std::int32_t session) {
 
 int TABSTableListFile::indexOf(const std::string& name) const {
     const std::string wanted = os::ansiUpperCase(name);
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (os::ansiUpperCase(entries_[i].name) == wanted) return static_cast<int>(i);
+    for (std::size_t i = 0; i < upperNames_.size(); ++i)
+        if (upperNames_[i] == wanted) return static_cast<int>(i);
     return -1;
 }
 
@@ -72,6 +83,8 @@ void TABSTableListFile::Add(const TableListEntry& entry) {
     if (indexOf(entry.name) >= 0)
         throw EABSException(30395, "Cannot create table. Table '%s' already exists", {entry.name});
     entries_.push_back(entry);
+    upperNames_.push_back(os::ansiUpperCase(entry.name));
+    loadedFrom_.reset();
 }
 
 const TableListEntry& TABSTableListFile::Find(const std::string& name) const {
@@ -84,6 +97,8 @@ void TABSTableListFile::Delete(const std::string& name) {
     const int i = indexOf(name);
     if (i < 0) throw EABSException(30397, "Table '%s' not exists.", {name});
     entries_.erase(entries_.begin() + i);
+    upperNames_.erase(upperNames_.begin() + i);
+    loadedFrom_.reset();
 }
 
 void TABSTableListFile::Rename(const std::string& oldName, const std::string& newName) {
@@ -94,6 +109,8 @@ void TABSTableListFile::Rename(const std::string& oldName, const std::string& ne
     if (clash >= 0 && clash != i)
         throw EABSException(30395, "Cannot create table. Table '%s' already exists", {newName});
     entries_[static_cast<std::size_t>(i)].name = newName;
+    upperNames_[static_cast<std::size_t>(i)] = os::ansiUpperCase(newName);
+    loadedFrom_.reset();
 }
 
 }  // namespace kvarnis::engine

@@ -10,6 +10,7 @@
 // Names compare ignoring case (upper-cased ANSI on both sides).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ class TABSTableListFile {
     PageNo Create(std::int32_t session);
     void Open(PageNo firstPage);
     bool IsOpen() const { return file_.IsOpen(); }
-    void Close() { file_.Close(); }
+    void Close() {
+        file_.Close();
+        loadedFrom_.reset();
+    }
+    // Reads the list, unless the pages it was last read from are unchanged.
     void Load(std::int32_t session);
     void Save(std::int32_t session);
 
@@ -52,6 +57,10 @@ class TABSTableListFile {
 
     TABSInternalDBTransactedAccessFile file_;
     std::vector<TableListEntry> entries_;
+    std::vector<std::string> upperNames_;  // entries_' names upper-cased, for lookups
+    // The chain signature of the pages entries_ were read from; none after a
+    // change in memory or a read of pages not yet written.
+    std::optional<std::vector<std::int64_t>> loadedFrom_;
 };
 
 }  // namespace kvarnis::engine

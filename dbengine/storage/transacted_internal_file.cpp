@@ -86,6 +86,17 @@ std::vector<PageNo> TABSInternalDBTransactedAccessFile::ChainPages(std::int32_t 
     return chain;
 }
 
+std::optional<std::vector<std::int64_t>> TABSInternalDBTransactedAccessFile::ChainSignature(
+    std::int32_t session) {
+    std::vector<std::int64_t> signature;
+    for (const PageNo n : ChainPages(session)) {
+        PinnedPage page(pages_, session, n, pageType_);
+        if (page->modified || page->list == PageListKind::Pending) return std::nullopt;
+        signature.push_back((std::int64_t{n} << 32) | static_cast<std::uint32_t>(page->version()));
+    }
+    return signature;
+}
+
 void TABSInternalDBTransactedAccessFile::SetSize(std::int32_t session, std::int32_t storedSize,
                                                  std::int32_t uncompressedSize, int algorithm) {
     requireOpen("SetSize");

@@ -17,6 +17,7 @@
 // cached before another opener's commit is read again.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class TABSInternalDBTransactedAccessFile {
     void Delete(std::int32_t session);
     // Page numbers of the whole chain, in order.
     std::vector<PageNo> ChainPages(std::int32_t session);
+    // The number and stored version of each page of the chain, in order:
+    // equal signatures mean equal contents, as every write of a page gives it
+    // a new version. Nothing when a page of the chain has changes not yet
+    // written (a session's pending page), whose version says nothing yet.
+    std::optional<std::vector<std::int64_t>> ChainSignature(std::int32_t session);
 
   private:
     void requireOpen(const char* operation) const;
