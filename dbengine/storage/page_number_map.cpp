@@ -37,7 +37,6 @@ bool PageNumberMap::Erase(PageNo pageNo) {
 void PageNumberMap::Clear() {
     slots_.clear();
     mask_ = 0;
-    shift_ = 64;
     size_ = 0;
 }
 
@@ -46,9 +45,6 @@ void PageNumberMap::grow() {
     const std::size_t capacity = old.empty() ? 16 : old.size() * 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
-    int bits = 0;
-    while ((std::size_t{1} << bits) < capacity) ++bits;
-    shift_ = 64 - bits;
     size_ = 0;
     for (const Slot& slot : old)
         if (slot.page) Insert(slot.pageNo, slot.page);

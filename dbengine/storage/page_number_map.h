@@ -39,18 +39,16 @@ class PageNumberMap {
     };
 
     std::size_t home(PageNo pageNo) const {
-        // Fibonacci hashing spreads runs of neighbouring page numbers.
-        return static_cast<std::size_t>(
-                   (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pageNo)) *
-                    0x9E3779B97F4A7C15ull) >>
-                   shift_) &
-               mask_;
+        // Page numbers are dense: taken as they are, neighbouring pages get
+        // neighbouring slots, so that a walk through the file walks the slots
+        // in order, and a range of numbers no larger than the array never
+        // collides.
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(pageNo)) & mask_;
     }
     void grow();
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
-    int shift_ = 64;
     std::size_t size_ = 0;
 };
 
