@@ -24,7 +24,8 @@ PageNo TABSBTreePageIndex::PageAt(std::int32_t session, const TABSKeyPath& path)
 }
 
 void TABSBTreePageIndex::Walk(std::int32_t session, const TABSKeyPath& path, bool forward,
-                              const std::function<bool(PageNo)>& visit) {
+                              const std::function<bool(PageNo)>& visit,
+                              const std::function<void(std::span<const PageNo>)>& onLeaf) {
     if (path.Empty()) return;
     PageNo leafNo = path.Leaf().page;
     int from = path.Leaf().index;
@@ -48,6 +49,7 @@ void TABSBTreePageIndex::Walk(std::int32_t session, const TABSKeyPath& path, boo
             }
             link = forward ? leaf.Next() : leaf.Prev();
         }
+        if (onLeaf) onLeaf(pages);
         for (const PageNo p : pages) {
             if (forward ? p <= previous : p >= previous)
                 throw EABSException(20105, "Invalid page number");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "dbengine/storage/btree.h"
 
@@ -33,9 +34,11 @@ class TABSBTreePageIndex {
     // Hands `visit` the page number of each entry from the one `path` stands
     // on, forwards or backwards along the leaves, until it answers false. Each
     // leaf is pinned once and released before its pages are visited, so the
-    // visitor may pin other pages; it must not change this index.
+    // visitor may pin other pages; it must not change this index. `onLeaf`,
+    // when given, first sees the page numbers of each leaf in walk order.
     void Walk(std::int32_t session, const TABSKeyPath& path, bool forward,
-              const std::function<bool(PageNo)>& visit);
+              const std::function<bool(PageNo)>& visit,
+              const std::function<void(std::span<const PageNo>)>& onLeaf = {});
 
     // Adds `amount` to the page's value, inserting the entry when absent;
     // "Cannot add data item to page. Page is full" when the page has no room.

@@ -220,6 +220,37 @@ bool TABSDiskPageManager::ReadPage(TABSPage& page) {
         page.setVersion(kFreedPageVersion);
         return false;
     }
+    decryptRead(page);
+    return true;
+}
+
+void TABSDiskPageManager::InternalReadPages(std::span<TABSPage* const> pages) {
+    std::lock_guard guard(mutex_);
+    requireOpen(10459);
+    if (pages.empty()) return;
+    const std::size_t pageSize = PageSize();
+    const PageNo first = pages.front()->pageNo;
+    // One buffer kept for these transfers: a fresh one each time would be
+    // memory the system must hand over page by page again.
+    std::vector<std::uint8_t>& block = readAheadBlock_;
+    block.resize(static_cast<std::size_t>(pages.back()->pageNo - first + 1) * pageSize);
+    if (!file_.ReadBuffer(block.data(), PagePosition(first), static_cast<std::int64_t>(block.size())))
+        return;
+    for (TABSPage* read : pages) {
+        TABSPage& page = *read;
+        const auto at = block.begin() + static_cast<std::ptrdiff_t>(
+                                            static_cast<std::size_t>(page.pageNo - first) * pageSize);
+        page.buffer.assign(at, at + static_cast<std::ptrdiff_t>(pageSize));
+        try {
+            decryptRead(page);
+        } catch (const EABSException&) {
+            continue;  // its own pin reads it again and reports the damage
+        }
+        page.readFromDisk = true;
+    }
+}
+
+void TABSDiskPageManager::decryptRead(TABSPage& page) {
     if (IsEncrypted() && !IsFreeSpacePage(page.pageNo) && !isDirectFilePageType(page.type())) {
         const int algorithm = page.buffer[kPgCipher];
         DecryptBuffer(algorithm, page.data(), DataSize(), password_.password);
@@ -227,7 +258,6 @@ bool TABSDiskPageManager::ReadPage(TABSPage& page) {
             throw EABSException(30446, "Decrypt page error. Check CRC failed. PageNo: %d",
                                 {std::int64_t{page.pageNo}});
     }
-    return true;
 }
 
 void TABSDiskPageManager::WritePage(TABSPage& page) {

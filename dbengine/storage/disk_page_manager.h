@@ -136,6 +136,7 @@ class TABSDiskPageManager : public TABSPageManager {
     PageNo InternalAllocatePage() override { return AllocatePage(); }
     void InternalFreePage(PageNo pageNo) override { FreePage(pageNo); }
     bool InternalReadPage(TABSPage& page) override { return ReadPage(page); }
+    void InternalReadPages(std::span<TABSPage* const> pages) override;
     void InternalWritePage(TABSPage& page) override { WritePage(page); }
     void RaisePageReadError(PageNo pageNo) override;
     bool ReadStoredVersion(PageNo pageNo, std::int32_t& version) override;
@@ -147,6 +148,8 @@ class TABSDiskPageManager : public TABSPageManager {
     void CheckPageCanBeDeleted(PageNo pageNo) override;
 
   private:
+    // Decrypts a page just read and checks its checksum (encrypted files).
+    void decryptRead(TABSPage& page);
     void requireOpen(std::int32_t code) const;
     void setPositions(std::int64_t base, std::int16_t headerSize, std::int16_t lockBlockSize);
     void openFile(const std::string& fileName, bool multiUser, bool exclusive, bool& readOnly);
@@ -154,6 +157,7 @@ class TABSDiskPageManager : public TABSPageManager {
     void closeQuietly() noexcept;
 
     TABSDatabaseFile file_;
+    std::vector<std::uint8_t> readAheadBlock_;  // InternalReadPages' transfer buffer
     DatabaseMainHeader header_;
     PasswordCheckBlock checkBlock_;
     std::int16_t lockBlockSize_ = layout::kLockBlockSize;

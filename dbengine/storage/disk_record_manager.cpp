@@ -1,5 +1,6 @@
 #include "dbengine/storage/disk_record_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbengine/core/abs_exception.h"
@@ -7,6 +8,10 @@
 namespace kvarnis::engine {
 
 namespace {
+
+// Pages a walk reads ahead: at first, and at most once it has grown.
+constexpr std::size_t kFirstReadAhead = 4;
+constexpr std::size_t kMaxReadAhead = 64;
 
 // RecordPageIndex is ordered by page number. A walk along it that does not
 // reach a higher number has met a damaged index (a leaf chain turning back),
@@ -314,18 +319,53 @@ bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID
     }
     const int edgeSlot = forward ? -1 : recordsPerPage_;
     bool stopped = false;
-    pageIndex_.Walk(session, path, forward, [&](PageNo p) {
-        if (p == skip) return true;
-        stopped = visitPage(p, edgeSlot) == PageWalk::Stopped;
-        return !stopped;
-    });
+    // Read-ahead: the pages of a leaf are read in runs before they are
+    // visited, in chunks that grow as the walk goes on, so that a walk that
+    // stops early reads little more than it visits.
+    std::vector<PageNo> leafPages;
+    std::size_t visited = 0, readUpTo = 0, chunk = kFirstReadAhead;
+    auto readAhead = [&] {
+        if (visited < readUpTo || readUpTo >= leafPages.size()) return;
+        const std::size_t end = std::min(leafPages.size(), readUpTo + chunk);
+        std::vector<PageNo> part(leafPages.begin() + static_cast<std::ptrdiff_t>(readUpTo),
+                                 leafPages.begin() + static_cast<std::ptrdiff_t>(end));
+        if (!forward) std::reverse(part.begin(), part.end());
+        pages_.Prefetch(session, part, kPageTableRecord);
+        readUpTo = end;
+        chunk = std::min(chunk * 2, kMaxReadAhead);
+    };
+    pageIndex_.Walk(
+        session, path, forward,
+        [&](PageNo p) {
+            readAhead();
+            ++visited;
+            if (p == skip) return true;
+            stopped = visitPage(p, edgeSlot) == PageWalk::Stopped;
+            return !stopped;
+        },
+        [&](std::span<const PageNo> pages) {
+            leafPages.assign(pages.begin(), pages.end());
+            visited = readUpTo = 0;
+        });
     return stopped;
 }
 
 bool TABSDiskRecordManager::VisitRecords(std::int32_t session, std::span<const TABSRecordID> ids,
                                         const StoredRecordVisitor& visit) {
-    std::size_t i = 0;
+    std::size_t i = 0, readUpTo = 0;
+    std::vector<PageNo> ahead;
     while (i < ids.size()) {
+        if (i >= readUpTo) {
+            // The next pages to visit, read ahead in runs.
+            ahead.clear();
+            for (readUpTo = i; readUpTo < ids.size(); ++readUpTo) {
+                if (ahead.empty() || ahead.back() != ids[readUpTo].page) {
+                    if (ahead.size() == kMaxReadAhead) break;
+                    ahead.push_back(ids[readUpTo].page);
+                }
+            }
+            pages_.Prefetch(session, ahead, kPageTableRecord);
+        }
         const PageNo p = ids[i].page;
         std::size_t end = i;
         while (end < ids.size() && ids[end].page == p) ++end;

@@ -259,7 +259,8 @@ TEST(RecordManager, EmptyAllFreesPagesAndDropRemovesTheIndex) {
 
 // A scan from any start visits exactly what a stepwise walk from there
 // visits, over pages enough for RecordPageIndex to have several leaves, with
-// gaps in pages, whole pages gone and starts on deleted records.
+// gaps in pages, whole pages gone and starts on deleted records, reading
+// ahead into a cache with and without room.
 TEST(RecordManager, ScanRecordsVisitsWhatAStepwiseWalkVisits) {
     RecordTable t;
     std::vector<TABSRecordID> ids;
@@ -293,6 +294,10 @@ TEST(RecordManager, ScanRecordsVisitsWhatAStepwiseWalkVisits) {
         for (const bool forward : {true, false}) {
             SCOPED_TRACE(::testing::Message() << "from " << from.page << ":" << from.slot
                                               << (forward ? " forward" : " backward"));
+            // Each scan starts on a cold cache, so that it reads its pages
+            // ahead; backwards with room for a few dozen pages only.
+            t.Reopen();
+            if (!forward) t.db->PageManager().SetCacheCapacity(40);
             std::vector<TABSRecordID> scanned;
             std::vector<std::int32_t> keys;
             EXPECT_FALSE(t.records->ScanRecords(
@@ -316,6 +321,38 @@ TEST(RecordManager, ScanRecordsVisitsWhatAStepwiseWalkVisits) {
         return ++visited < 3;
     }));
     EXPECT_EQ(visited, 3);
+}
+
+// A sorted list of RecordIDs is visited on a cold cache as it stands, live
+// records only, each with its own stored record, until the visitor stops.
+TEST(RecordManager, VisitRecordsHandsOverTheLiveRecordsOfAList) {
+    RecordTable t;
+    std::vector<TABSRecordID> ids;
+    for (int k = 0; k < 800; ++k) ids.push_back(t.Insert(k));
+    for (int k = 100; k < 112; ++k) t.records->DeleteRecord(kSession, ids[static_cast<std::size_t>(k)]);
+    t.db->Commit(kSession);
+    t.Reopen();
+    std::vector<TABSRecordID> wanted;
+    std::vector<std::int32_t> expected;
+    for (int k = 0; k < 800; k += 3) {
+        wanted.push_back(ids[static_cast<std::size_t>(k)]);
+        if (k < 100 || k >= 112) expected.push_back(k);
+    }
+    std::vector<std::int32_t> keys;
+    const auto key = [&](const std::uint8_t* stored) {
+        return getI32(stored + t.layout.Field(0).storedOffset);
+    };
+    EXPECT_FALSE(t.records->VisitRecords(kSession, wanted, [&](const TABSRecordID&, const std::uint8_t* stored) {
+        keys.push_back(key(stored));
+        return true;
+    }));
+    EXPECT_EQ(keys, expected);
+    keys.clear();
+    EXPECT_TRUE(t.records->VisitRecords(kSession, wanted, [&](const TABSRecordID&, const std::uint8_t* stored) {
+        keys.push_back(key(stored));
+        return keys.size() < 2;
+    }));
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{0, 3}));
 }
 
 }  // namespace

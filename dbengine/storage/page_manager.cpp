@@ -103,6 +103,50 @@ void TABSPageManager::ReleasePage(TABSPage* page) {
     evictOldest();
 }
 
+namespace {
+// The most pages a prefetch reads (and drops) to join two runs of wanted pages.
+constexpr PageNo kReadAcrossPages = 8;
+}  // namespace
+
+void TABSPageManager::InternalReadPages(std::span<TABSPage* const>) {}
+
+void TABSPageManager::Prefetch(std::int32_t session, std::span<const PageNo> pageNos,
+                               int expectedType) {
+    std::lock_guard guard(mutex_);
+    // A walk whose next page is at hand is most likely on cached pages: it
+    // is not slowed down by looking each one up twice.
+    if (multiUser_ || pageNos.empty() || cache_.Find(pageNos.front())) return;
+    const auto& own = sessionPages(session);
+    std::vector<std::unique_ptr<TABSPage>> run;
+    auto readRun = [&] {
+        if (run.empty()) return;
+        std::vector<TABSPage*> pages;
+        for (const auto& page : run) pages.push_back(page.get());
+        InternalReadPages(pages);
+        for (auto& page : run) {
+            if (!page->readFromDisk || page->type() != expectedType) continue;
+            page->list = PageListKind::SharedCache;
+            cache_.Insert(std::move(page));
+        }
+        run.clear();
+    };
+    for (const PageNo n : pageNos) {
+        if (cache_.Count() + run.size() >= cacheCapacity_) break;
+        if (n < 0 || cache_.Find(n) || (!own.pending.Empty() && own.pending.Find(n))) {
+            readRun();
+            continue;
+        }
+        // A few pages between two wanted ones are cheaper read and dropped
+        // than a second transfer.
+        if (!run.empty() && n - run.back()->pageNo > kReadAcrossPages) readRun();
+        auto page = std::make_unique<TABSPage>();
+        page->manager = this;
+        page->pageNo = n;
+        run.push_back(std::move(page));
+    }
+    readRun();
+}
+
 void TABSPageManager::evictOldest() {
     if (cache_.Count() <= cacheCapacity_) return;
     TABSPage* oldest = cache_.Oldest();

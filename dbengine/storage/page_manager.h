@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "dbengine/storage/page.h"
@@ -48,6 +49,14 @@ class TABSPageManager {
     virtual TABSPage* GetPage(std::int32_t session, PageNo pageNo, bool revalidate = false,
                               int expectedType = kAnyPageType);
     void ReleasePage(TABSPage* page);
+    // Reads those of `pageNos` (ascending; pages in use, of `expectedType`)
+    // that no list holds into the shared cache, a run of neighbouring numbers
+    // with one read, so that a walk about to pin them one by one finds them
+    // there. A page that cannot be read or is not of the type is left for
+    // its pin to report. Nothing is evicted for it: it stops when the cache
+    // is full. Nothing when the first page is cached already (the walk is on
+    // cached pages), nor in multi-user mode, where a pin checks the file anyway.
+    void Prefetch(std::int32_t session, std::span<const PageNo> pageNos, int expectedType);
     // A new page of `type`, pinned and pending in `session`.
     TABSPage* AddPage(std::int32_t session, int type);
     // The page is freed when the session commits.
@@ -93,6 +102,11 @@ class TABSPageManager {
     virtual void InternalFreePage(PageNo pageNo) = 0;
     // Reads the page into its buffer; false when it cannot be read.
     virtual bool InternalReadPage(TABSPage& page) = 0;
+    // Reads pages of ascending, nearby numbers (each object's pageNo set) in
+    // one transfer of the span from the first to the last where the storage
+    // can, marking readFromDisk on each page read whole; the default reads
+    // none.
+    virtual void InternalReadPages(std::span<TABSPage* const> pages);
     virtual void InternalWritePage(TABSPage& page) = 0;
     // Raises the storage's own error for a page that could not be read.
     virtual void RaisePageReadError(PageNo pageNo) = 0;

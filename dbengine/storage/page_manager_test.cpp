@@ -63,6 +63,28 @@ TEST_F(PageCache, EvictsLeastRecentlyUsedUnpinnedPage) {
     EXPECT_EQ(pinned->data()[0], 'b');
 }
 
+TEST_F(PageCache, PrefetchReadsMissingPagesOfTheTypeWithoutEvicting) {
+    pages_.Prefetch(5, numbers_, kPageTableRecord);  // the cache is full: nothing is read
+    EXPECT_EQ(Cached(), (std::vector<bool>{true, true, false, false}));
+    pages_.SetCacheCapacity(10);
+    TABSPage* changed = pages_.GetPage(5, numbers_[2]);
+    changed->data()[0] = 'Z';
+    changed->modified = true;
+    pages_.ReleasePage(changed);
+    pages_.Prefetch(5, std::span(numbers_).subspan(2), kPageTableIndex);  // another type: not kept
+    EXPECT_EQ(Cached(), (std::vector<bool>{true, true, false, false}));
+    pages_.Prefetch(5, numbers_, kPageTableRecord);  // the first is cached: taken as all are
+    EXPECT_EQ(Cached(), (std::vector<bool>{true, true, false, false}));
+    pages_.Prefetch(5, std::span(numbers_).subspan(2), kPageTableRecord);
+    EXPECT_EQ(Cached(), (std::vector<bool>{true, true, false, true}));
+    TABSPage* own = pages_.GetPage(5, numbers_[2]);  // the session's change stays its own
+    EXPECT_EQ(own->data()[0], 'Z');
+    pages_.ReleasePage(own);
+    TABSPage* read = pages_.GetPage(6, numbers_[3]);
+    EXPECT_EQ(read->data()[0], 'd');
+    pages_.ReleasePage(read);
+}
+
 TEST_F(PageCache, ModifiedPagesWaitInTheSessionUntilCommit) {
     TABSPage* page = pages_.GetPage(5, numbers_[0], false, kPageTableRecord);
     page->data()[0] = 'Z';
