@@ -21,9 +21,12 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
         *table_, session, session_.Database().PageManager().PageSize(), conditions);
     TABSCursorOrder& ord = order();
     // The plan's order is the cursor's own when it walks the active index, or
-    // physical order for a cursor without one: then the first hit wins.
-    // Otherwise every hit is collected and the first in the cursor's order taken.
-    const bool sameOrder = !temporaryIndex_ && plan.IndexNo() == indexNo_;
+    // physical order for a cursor without one (a physical walk, or one key of
+    // an index whose equal entries stand in RecordID order): then the first
+    // hit wins. Otherwise every hit is collected and the first in the
+    // cursor's order taken.
+    const bool sameOrder =
+        !temporaryIndex_ && (plan.IndexNo() == indexNo_ || (physicalOrder() && plan.InRecordIdOrder()));
     std::vector<std::uint8_t> record, bestRecord;
     bool found = false;
     TABSCursorPosition best;

@@ -24,6 +24,8 @@ std::unique_ptr<TABSLocalCursor> MakeDevices(CursorDatabase& db, const std::stri
         indexes.Add("ByCode", "Code", TIO{dataset::ixUnique});
         indexes.Add("ByName", "Name");
         indexes.Add("ByKindCI", "Kind", TIO{dataset::ixCaseInsensitive});
+        // Equal kinds stand in code order here, not in physical order.
+        indexes.Add("ByKindCode", "Kind;Code");
     }
     auto cursor = db.Create(name, fields, indexes);
     // Codes run backwards so that physical order and index order differ.
@@ -62,6 +64,7 @@ TEST(CursorLocate, IndexIntervalsFindWhatAFullScanFinds) {
         {"Name", {Text("N17")}, false, false},
         {"Kind", {Text("MECH")}, false, true},
         {"Kind", {Text("mech")}, false, false},
+        {"Kind", {Text("Mech")}, false, false},
         {"Kind;Name", {Text("kip"), Text("N1")}, true, false},
         {"Code;Kind", {Int(30), Text("Mech")}, false, false},
     };

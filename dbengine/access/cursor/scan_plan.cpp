@@ -22,6 +22,18 @@ bool keyFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout, int 
     return true;
 }
 
+// Whether `interval` holds one value of the whole key: its entries then
+// compare equal and stand in the order of their RecordIDs.
+bool isPointOfWholeKey(const TABSRecordKeyRef& keyRef, const TABSIndexInterval& interval) {
+    const int parts = static_cast<int>(keyRef.Parts().size());
+    auto whole = [&](const TABSKeyLimits& limits) {
+        return (limits.columns < 0 || limits.columns >= parts) && limits.partialLength < 0;
+    };
+    return keyRef.OrdersByRecordID() && interval.hasLow && interval.hasHigh &&
+           interval.low == interval.high && whole(interval.lowLimits) &&
+           whole(interval.highLimits);
+}
+
 // The leaves an estimate walks to count an interval exactly.
 constexpr int kExactCountLeaves = 16;
 // The entries it steps through first to count a narrow interval.
@@ -148,6 +160,7 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             plan.start_ = std::move(start);
             plan.exactIds_ = std::move(exactIds);
             plan.exact_ = !plan.exactIds_.empty();
+            plan.pointOfWholeKey_ = isPointOfWholeKey(indexes[i]->KeyRef(), interval);
         }
     }
     return plan;

@@ -52,6 +52,10 @@ class TABSScanPlan {
 
     // The index walked, -1 for physical order.
     int IndexNo() const { return indexNo_; }
+    // Whether the candidates come in RecordID order, which is physical order:
+    // a physical walk, or one key of an index on that key alone, whose equal
+    // entries stand in RecordID order.
+    bool InRecordIdOrder() const { return indexNo_ < 0 || pointOfWholeKey_; }
     // True when the conditions cannot all hold: no record qualifies.
     bool Empty() const { return empty_; }
     double EstimatedPages() const { return pages_; }
@@ -77,6 +81,7 @@ class TABSScanPlan {
     // scan then visits them without walking the index again.
     bool exact_ = false;
     std::vector<TABSRecordID> exactIds_;
+    bool pointOfWholeKey_ = false;
 };
 
 }  // namespace kvarnis::engine
