@@ -408,6 +408,20 @@ bool TABSBTree::Next(std::int32_t session, TABSKeyPath& path) {
     return false;
 }
 
+void TABSBTree::WalkEntries(std::int32_t session, const TABSKeyPath& from,
+                            const std::function<bool(const std::uint8_t*)>& visit) {
+    if (from.Empty()) throw EABSException(20100, "Index error: invalid position");
+    ChainWalk chain;
+    int index = std::max(from.Leaf().index, 0);
+    for (PageNo n = from.Leaf().page; n != kNoPage; index = 0) {
+        chain.Visit(n);
+        const TABSBTreePage page = open(session, n);
+        for (int i = index; i < page.Count(); ++i)
+            if (!visit(page.Entry(i))) return;
+        n = page.Next();
+    }
+}
+
 bool TABSBTree::Prior(std::int32_t session, TABSKeyPath& path) {
     if (path.Empty()) throw EABSException(20101, "Index error: invalid position");
     if (!path.entry.empty() && !stillHolds(session, path)) relocate(session, path);

@@ -11,6 +11,7 @@
 // over the child's entries.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "dbengine/storage/btree_page.h"
@@ -71,6 +72,11 @@ class TABSBTree {
     bool Last(std::int32_t session, TABSKeyPath& path);
     bool Next(std::int32_t session, TABSKeyPath& path);
     bool Prior(std::int32_t session, TABSKeyPath& path);
+    // Hands `visit` each leaf entry from the one `from` stands on onwards,
+    // leaf by leaf with one pin per leaf, until it answers false. The entry is
+    // valid during the call only; the visitor must not change the tree.
+    void WalkEntries(std::int32_t session, const TABSKeyPath& from,
+                     const std::function<bool(const std::uint8_t* entry)>& visit);
 
     // Orders two positions in this tree: <0, 0, >0, by the entries they stand
     // on. Paths of different depths do not compare: "Invalid index key path".

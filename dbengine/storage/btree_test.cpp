@@ -190,6 +190,13 @@ TEST(BTreePageIndex, CountsBetweenPositionsAndSkipsLikeAWalk) {
         ASSERT_TRUE(index.FindPage(kSession, c.from, from));
         ASSERT_TRUE(index.FindPage(kSession, c.to, to));
         EXPECT_EQ(tree.CountFromTo(kSession, from, to), c.count) << c.from << ".." << c.to;
+        // A walk leaf by leaf meets the same entries, and stops when told.
+        PageNo expected = c.from;
+        tree.WalkEntries(kSession, from, [&](const std::uint8_t* entry) {
+            EXPECT_EQ(getI32(entry), expected++);
+            return getI32(entry) != c.to;
+        });
+        EXPECT_EQ(expected, c.count > 0 ? c.to + 1 : 3001) << c.from << ".." << c.to;
         if (c.count > 0) {
             TABSKeyPath skipped = from;
             ASSERT_TRUE(tree.Skip(kSession, skipped, c.count - 1));

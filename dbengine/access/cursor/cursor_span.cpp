@@ -45,12 +45,8 @@ const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
         *table_, session, session_.Database().PageManager().PageSize(), conditions);
     if (!plan.Empty() && plan.IndexNo() < 0) return nullptr;
     hits_.usable = true;
-    std::vector<TABSRecordID> candidates;
-    plan.Scan(*table_, session, [&](const TABSRecordID& id, const std::uint8_t*) {
-        candidates.push_back(id);
-        return true;
-    });
-    std::sort(candidates.begin(), candidates.end(), recordIdLess);
+    std::vector<TABSRecordID> candidates = plan.IndexCandidates(*table_, session);
+    if (!plan.InRecordIdOrder()) std::sort(candidates.begin(), candidates.end(), recordIdLess);
     const auto keep = [&](const TABSRecordID& id) {
         hits_.ids.push_back(id);
         return rowLimit_ <= 0 || static_cast<std::int64_t>(hits_.ids.size()) < rowLimit_;

@@ -166,6 +166,32 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
     return plan;
 }
 
+bool TABSScanPlan::startPath(TABSBTreeRecordIndex& index, std::int32_t session,
+                             TABSKeyPath& path) const {
+    path = start_;
+    return !path.Empty() ||
+           (hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater, path,
+                                    lowLimits_)
+                    : index.First(session, path));
+}
+
+std::vector<TABSRecordID> TABSScanPlan::IndexCandidates(TABSDiskTableData& table,
+                                                        std::int32_t session) const {
+    if (empty_ || indexNo_ < 0) return {};
+    if (exact_) return exactIds_;
+    auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
+    TABSKeyPath path;
+    if (!startPath(index, session, path)) return {};
+    const TABSRecordKeyRef& keyRef = index.KeyRef();
+    std::vector<TABSRecordID> ids;
+    index.Tree().WalkEntries(session, path, [&](const std::uint8_t* entry) {
+        if (hasHigh_ && keyRef.CompareKeys(entry, high_.data(), highLimits_) > 0) return false;
+        ids.push_back(TABSRecordID::Load(entry + keyRef.KeySize()));
+        return true;
+    });
+    return ids;
+}
+
 void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
                         const Visitor& visit) const {
     if (empty_) return;
@@ -179,12 +205,8 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
         return;
     }
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
-    TABSKeyPath path = start_;
-    const bool found =
-        !path.Empty() || (hasLow_ ? index.FindKey(session, low_.data(), TABSKeyFind::NearestGreater,
-                                                  path, lowLimits_)
-                                  : index.First(session, path));
-    if (!found) return;
+    TABSKeyPath path;
+    if (!startPath(index, session, path)) return;
     // The path keeps a copy of the entry it stands on: key, then RecordID.
     const std::uint16_t keySize = index.KeyRef().KeySize();
     do {

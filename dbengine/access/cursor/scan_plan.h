@@ -66,8 +66,14 @@ class TABSScanPlan {
     // hands over null and the visitor reads the record itself.
     using Visitor = std::function<bool(const TABSRecordID&, const std::uint8_t* stored)>;
     void Scan(TABSDiskTableData& table, std::int32_t session, const Visitor& visit) const;
+    // The RecordIDs of an index plan's candidates in index order, read leaf by
+    // leaf (empty for a physical plan).
+    std::vector<TABSRecordID> IndexCandidates(TABSDiskTableData& table, std::int32_t session) const;
 
   private:
+    // The path on the first entry of the interval; false when it has none.
+    bool startPath(TABSBTreeRecordIndex& index, std::int32_t session, TABSKeyPath& path) const;
+
     int indexNo_ = -1;
     bool empty_ = false;
     double pages_ = 0;
