@@ -9,11 +9,19 @@ namespace kvarnis::engine {
 using namespace btree_layout;
 
 TABSBTreePage::TABSBTreePage(TABSPageManager& pages, TABSPage* page, const TABSKeyRef& keyRef)
-    : pages_(pages), page_(page), keyRef_(keyRef) {}
+    : pages_(pages),
+      page_(page),
+      keyRef_(keyRef),
+      keySize_(keyRef.KeySize()),
+      leafValueSize_(TABSBTreeLeafController::ValueSize(keyRef)) {}
 
 TABSBTreePage::TABSBTreePage(TABSPageManager& pages, std::int32_t session, PageNo pageNo,
                              const TABSKeyRef& keyRef)
-    : pages_(pages), page_(nullptr), keyRef_(keyRef) {
+    : pages_(pages),
+      page_(nullptr),
+      keyRef_(keyRef),
+      keySize_(keyRef.KeySize()),
+      leafValueSize_(TABSBTreeLeafController::ValueSize(keyRef)) {
     if (pageNo < 0) throw EABSException(20110, "Invalid page number");
     page_ = pages.GetPage(session, pageNo, false, kPageTableIndex);
     // Entries are addressed from the count and the extra area size stored in
@@ -44,7 +52,11 @@ TABSBTreePage TABSBTreePage::Add(TABSPageManager& pages, std::int32_t session,
 }
 
 TABSBTreePage::TABSBTreePage(TABSBTreePage&& other) noexcept
-    : pages_(other.pages_), page_(other.page_), keyRef_(other.keyRef_) {
+    : pages_(other.pages_),
+      page_(other.page_),
+      keyRef_(other.keyRef_),
+      keySize_(other.keySize_),
+      leafValueSize_(other.leafValueSize_) {
     other.page_ = nullptr;
 }
 
@@ -86,8 +98,7 @@ void TABSBTreePage::SetCount(int count) {
 }
 
 std::uint16_t TABSBTreePage::ValueSize() const {
-    return IsLeaf() ? TABSBTreeLeafController::ValueSize(keyRef_)
-                    : TABSBTreeNodeController::ValueSize(keyRef_);
+    return IsLeaf() ? leafValueSize_ : TABSBTreeNodeController::ValueSize(keyRef_);
 }
 
 int TABSBTreePage::EntrySize() const {

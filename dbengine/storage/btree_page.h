@@ -126,7 +126,7 @@ class TABSBTreePage {
     void SetLeaf(bool leaf);
     void SetCount(int count);
 
-    std::uint16_t KeySize() const { return keyRef_.KeySize(); }
+    std::uint16_t KeySize() const { return keySize_; }
     std::uint16_t ValueSize() const;
     int EntrySize() const;
     // Entries that fit into the data area.
@@ -164,6 +164,9 @@ class TABSBTreePage {
     TABSPageManager& pages_;
     TABSPage* page_;
     const TABSKeyRef& keyRef_;
+    // The key reference's sizes, asked once: every entry address needs them.
+    std::uint16_t keySize_;
+    std::uint16_t leafValueSize_;
 };
 
 }  // namespace kvarnis::engine
