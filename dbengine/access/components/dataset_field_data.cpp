@@ -33,8 +33,7 @@ TFieldValue TABSDataSet::ReadFieldValue(const TField& field, Record& record) con
     const int no = CursorFieldNo(field);
     if (cursor_->IsFieldNull(record.bytes.data(), no)) return {};
     const StorageType type = cursor_->FieldType(no);
-    if (!IsBlobStorageType(type))
-        return FieldValueFromEngine(cursor_->GetFieldValue(record.bytes.data(), no));
+    if (!IsBlobStorageType(type)) return FieldValueFromRecord(cursor_->Layout(), no, record.bytes.data());
     // A BLOB value is read whole through its stream.
     auto stream = cursor_->OpenBlob(record.bytes.data(), no, TABSBlobOpenMode::Read);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream->GetSize()));

@@ -579,6 +579,12 @@ TEST(DataSetFieldTest, ValuesOfEachTypeRoundTrip) {
     fields.Add("Note", DeclaredType::Memo);
     fields.Add("Picture", DeclaredType::Blob);
     fields.Add("Text", DeclaredType::String, 5);
+    fields.Add("Tiny", DeclaredType::Shortint);
+    fields.Add("Small", DeclaredType::Smallint);
+    fields.Add("Count", DeclaredType::Word);
+    fields.Add("Huge", DeclaredType::Cardinal);
+    fields.Add("Letter", DeclaredType::Char, 4);
+    fields.Add("Name", DeclaredType::String, 12);
     db.Create("Values", fields);
     auto table = db.Table("Values");
     table->Open();
@@ -596,6 +602,12 @@ TEST(DataSetFieldTest, ValuesOfEachTypeRoundTrip) {
     table->FieldByName("Note").SetAsString("a memo line");
     table->FieldByName("Picture").SetAsVariant(TFieldValue(dataset::TBytes{1, 2, 3, 0, 4}));
     table->FieldByName("Text").SetAsString("");
+    table->FieldByName("Tiny").SetAsInteger(-7);
+    table->FieldByName("Small").SetAsInteger(-30000);
+    table->FieldByName("Count").SetAsInteger(65535);
+    table->FieldByName("Huge").SetAsInteger(4000000000LL);
+    table->FieldByName("Letter").SetAsString("ab");
+    table->FieldByName("Name").SetAsString(os::utf8ToAnsi("Котёл №3"));
     table->Post();
     table->Close();
     table->Open();
@@ -612,6 +624,12 @@ TEST(DataSetFieldTest, ValuesOfEachTypeRoundTrip) {
               TFieldValue(dataset::TBytes{1, 2, 3, 0, 4}));
     // An empty string is stored as null.
     EXPECT_TRUE(table->FieldByName("Text").IsNull());
+    EXPECT_EQ(table->FieldByName("Tiny").AsInteger(), -7);
+    EXPECT_EQ(table->FieldByName("Small").AsInteger(), -30000);
+    EXPECT_EQ(table->FieldByName("Count").AsInteger(), 65535);
+    EXPECT_EQ(table->FieldByName("Huge").AsInteger(), 4000000000LL);
+    EXPECT_EQ(table->FieldByName("Letter").AsString(), "ab");
+    EXPECT_EQ(os::ansiToUtf8(table->FieldByName("Name").AsString()), "Котёл №3");
 }
 
 TEST(DataSetFieldTest, BlobStreamWritesIntoTheEditedRecord) {

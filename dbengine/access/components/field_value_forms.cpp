@@ -1,5 +1,8 @@
 #include "dbengine/access/components/field_value_forms.h"
 
+#include "dbengine/access/metadata/record_values.h"
+#include "dbengine/values/value_conversion.h"
+
 namespace kvarnis::engine {
 
 using dataset::TDateTime;
@@ -42,6 +45,26 @@ TFieldValue FieldValueFromEngine(const TABSVariant& value) {
             const auto* bytes = value.data();
             return TFieldValue(dataset::TBytes(bytes, bytes + value.dataSize()));
         }
+    }
+}
+
+TFieldValue FieldValueFromRecord(const TABSRecordLayout& layout, int field,
+                                 const std::uint8_t* memoryRecord) {
+    if (TABSRecordLayout::IsNull(memoryRecord, field)) return {};
+    const auto& slot = layout.Field(field);
+    const std::uint8_t* data = memoryRecord + slot.memoryOffset;
+    using S = StorageType;
+    switch (slot.type) {
+        case S::FixedAnsiString:
+        case S::AnsiString: return TFieldValue(ansiTextOf(data, slot.memorySize));
+        case S::Shortint: return TFieldValue(std::int64_t{loadScalar<std::int8_t>(data)});
+        case S::Smallint: return TFieldValue(std::int64_t{loadScalar<std::int16_t>(data)});
+        case S::Integer: return TFieldValue(std::int64_t{loadScalar<std::int32_t>(data)});
+        case S::Largeint: return TFieldValue(loadScalar<std::int64_t>(data));
+        case S::Byte: return TFieldValue(std::int64_t{loadScalar<std::uint8_t>(data)});
+        case S::Word: return TFieldValue(std::int64_t{loadScalar<std::uint16_t>(data)});
+        case S::Cardinal: return TFieldValue(std::int64_t{loadScalar<std::uint32_t>(data)});
+        default: return FieldValueFromEngine(ReadFieldValue(layout, field, memoryRecord));
     }
 }
 

@@ -4,6 +4,7 @@
 // 1899-12-30): a date field as the whole days, a time field as the time of
 // day rounded to milliseconds, a date-time as both.
 
+#include "dbengine/storage/table_record_layout.h"
 #include "dbengine/values/abs_variant.h"
 #include "platform/dataset/field_value.h"
 
@@ -11,6 +12,11 @@ namespace kvarnis::engine {
 
 // The framework's form of a non-BLOB engine value (null stays null).
 dataset::TFieldValue FieldValueFromEngine(const TABSVariant& value);
+// The same for non-BLOB field `field` of a memory record: texts and integers
+// are read from the record's bytes as they lie, the rest through its engine
+// value.
+dataset::TFieldValue FieldValueFromRecord(const TABSRecordLayout& layout, int field,
+                                          const std::uint8_t* memoryRecord);
 
 // The engine value for a field of storage type `target` (null, and an empty
 // ANSI or wide string, give null). Date-times take the target's date form;
