@@ -2,7 +2,9 @@
 
 #include <unicode/coleitr.h>
 #include <unicode/tblcoll.h>
+#include <unicode/ucol.h>
 #include <unicode/uniset.h>
+#include <unicode/uset.h>
 #include <unicode/usetiter.h>
 
 #include <algorithm>
@@ -49,9 +51,15 @@ AnsiCollationTable::AnsiCollationTable(const icu::Collator& collator) {
     // with their neighbours, where the code page can spell the whole of it:
     // "и" with a combining breve cannot meet in ANSI text, "L·" can.
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeSet contractions, expansions;
-    rules->internalGetContractionsAndExpansions(&contractions, &expansions, true, status);
+    const icu::Locale locale = collator.getLocale(ULOC_VALID_LOCALE, status);
+    const std::unique_ptr<UCollator, decltype(&ucol_close)> rulesOfLocale(
+        ucol_open(locale.getName(), &status), &ucol_close);
+    const std::unique_ptr<USet, decltype(&uset_close)> contractionSet(uset_openEmpty(), &uset_close);
+    if (U_FAILURE(status) || !rulesOfLocale || !contractionSet) return;
+    ucol_getContractionsAndExpansions(rulesOfLocale.get(), contractionSet.get(), nullptr, true,
+                                      &status);
     if (U_FAILURE(status)) return;
+    const icu::UnicodeSet& contractions = *icu::UnicodeSet::fromUSet(contractionSet.get());
     icu::UnicodeSet codePage;
     for (const icu::UnicodeString& text : texts) codePage.add(text.charAt(0));
     icu::UnicodeSet inContraction;
