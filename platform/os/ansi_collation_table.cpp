@@ -8,6 +8,7 @@
 #include <unicode/usetiter.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ icu::UnicodeString unicodeOf(std::string_view ansi) {
 }
 
 int sign(UCollationResult r) { return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0; }
+
+// The element iterator marks the second half of a long primary weight so.
+constexpr std::int32_t kContinuationMarker = 0xC0;
 
 // A small fixed-seed generator: the self-check must sample the same texts
 // every time.
@@ -69,28 +73,37 @@ AnsiCollationTable::AnsiCollationTable(const icu::Collator& collator) {
         if (codePage.containsAll(spelled)) inContraction.addAll(spelled);
     }
 
+    // The collation elements of each character as the element iterator gives
+    // them (a long primary weight continues in a second, marked element),
+    // merged into one primary weight each, zero for an element without one.
+    std::array<std::vector<std::uint32_t>, 256> primaries;
     std::vector<int> simple;
     const icu::UnicodeString empty;
     for (int b = 0; b < 256; ++b) {
         const icu::UnicodeString& text = texts[static_cast<std::size_t>(b)];
+        std::vector<std::uint32_t>& weights = primaries[static_cast<std::size_t>(b)];
         Kind kind = Complex;
         if (!inContraction.contains(text.charAt(0))) {
             std::unique_ptr<icu::CollationElementIterator> it(
                 rules->createCollationElementIterator(text));
-            int elements = 0;
-            bool primary = true;
             for (std::int32_t ce = it->next(status);
                  U_SUCCESS(status) && ce != icu::CollationElementIterator::NULLORDER;
                  ce = it->next(status)) {
                 if (ce == 0) continue;
-                ++elements;
-                primary = primary && icu::CollationElementIterator::primaryOrder(ce) != 0;
+                const auto primary =
+                    static_cast<std::uint32_t>(icu::CollationElementIterator::primaryOrder(ce));
+                if ((ce & kContinuationMarker) == kContinuationMarker && !weights.empty())
+                    weights.back() |= primary;
+                else
+                    weights.push_back(primary << 16);
             }
             if (U_FAILURE(status)) return;
-            if (elements == 1 && primary)
+            if (weights.size() == 1 && weights.front() != 0)
                 kind = Simple;
-            else if (elements == 0 && collator.compare(text, empty, status) == UCOL_EQUAL)
+            else if (weights.empty() && collator.compare(text, empty, status) == UCOL_EQUAL)
                 kind = Ignorable;
+            else if (!weights.empty() && weights.size() <= kMaxExpansion)
+                kind = Expanding;
         }
         kind_[static_cast<std::size_t>(b)] = kind;
         inContraction_[static_cast<std::size_t>(b)] = inContraction.contains(text.charAt(0));
@@ -99,8 +112,9 @@ AnsiCollationTable::AnsiCollationTable(const icu::Collator& collator) {
 
     // Ranks per level: places in the sort by the collator at that strength,
     // equal characters sharing one.
+    Ranks primary{};
     const std::pair<icu::Collator::ECollationStrength, Ranks*> levels[] = {
-        {icu::Collator::PRIMARY, &primary_},
+        {icu::Collator::PRIMARY, &primary},
         {icu::Collator::SECONDARY, &secondary_},
         {icu::Collator::TERTIARY, &tertiary_}};
     for (const auto& [strength, ranks] : levels) {
@@ -121,28 +135,64 @@ AnsiCollationTable::AnsiCollationTable(const icu::Collator& collator) {
             (*ranks)[static_cast<std::size_t>(sorted[i])] = rank;
         }
     }
+    // The primary level as a sequence of ranks per byte: one for a simple
+    // character; those of the simple characters of the same weights for an
+    // expansion ("№" as "N" and "o"), whose characters are known at this level
+    // only; none for an element without a primary weight.
+    std::map<std::uint32_t, std::uint16_t> rankOfWeight;
+    for (int b : simple)
+        rankOfWeight[primaries[static_cast<std::size_t>(b)].front()] = primary[static_cast<std::size_t>(b)];
+    for (int b = 0; b < 256; ++b) {
+        const auto at = static_cast<std::size_t>(b);
+        if (kind_[at] != Simple && kind_[at] != Expanding) continue;
+        for (std::uint32_t weight : primaries[at]) {
+            if (weight == 0) continue;
+            const auto found = rankOfWeight.find(weight);
+            if (found == rankOfWeight.end()) {
+                kind_[at] = Complex;
+                break;
+            }
+            primarySeq_[at][primaryLength_[at]++] = found->second;
+        }
+        if (kind_[at] == Complex) primaryLength_[at] = 0;
+    }
+    for (std::size_t b = 0; b < 256; ++b) complexByte_[b] = kind_[b] == Complex;
     usable_ = selfCheck(collator);
 }
 
+namespace {
+// A walk along the primary ranks of a text: `Next` answers the next rank, 0
+// at the end, -1 at a byte the table cannot weigh.
+struct PrimaryWalk {
+    std::string_view text;
+    const std::array<std::array<std::uint16_t, AnsiCollationTable::kMaxExpansion>, 256>& seq;
+    const std::array<std::uint8_t, 256>& length;
+    const std::array<std::uint8_t, 256>& complex;
+    std::size_t at = 0;
+    std::uint8_t element = 0;
+
+    int Next() {
+        for (; at < text.size(); ++at, element = 0) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (complex[byte]) return -1;
+            if (element < length[byte]) return seq[byte][element++];
+        }
+        return 0;
+    }
+};
+}  // namespace
+
 std::optional<int> AnsiCollationTable::comparePrimary(std::string_view a,
                                                       std::string_view b) const {
-    std::size_t i = 0, j = 0;
+    // What follows a difference cannot change it, but the bytes up to it
+    // must be ones the ranks describe.
+    PrimaryWalk x{a, primarySeq_, primaryLength_, complexByte_};
+    PrimaryWalk y{b, primarySeq_, primaryLength_, complexByte_};
     for (;;) {
-        while (i < a.size() && kind_[static_cast<unsigned char>(a[i])] == Ignorable) ++i;
-        while (j < b.size() && kind_[static_cast<unsigned char>(b[j])] == Ignorable) ++j;
-        const bool aEnded = i == a.size(), bEnded = j == b.size();
-        if (aEnded && bEnded) return 0;
-        // What follows a difference cannot change it, but the byte that makes
-        // it must be one the ranks describe.
-        const Kind x = aEnded ? Simple : kind_[static_cast<unsigned char>(a[i])];
-        const Kind y = bEnded ? Simple : kind_[static_cast<unsigned char>(b[j])];
-        if (x == Complex || y == Complex) return std::nullopt;
-        if (aEnded || bEnded) return aEnded ? -1 : 1;
-        const std::uint16_t p = primary_[static_cast<unsigned char>(a[i])];
-        const std::uint16_t q = primary_[static_cast<unsigned char>(b[j])];
+        const int p = x.Next(), q = y.Next();
+        if (p < 0 || q < 0) return std::nullopt;
         if (p != q) return p < q ? -1 : 1;
-        ++i;
-        ++j;
+        if (p == 0) return 0;
     }
 }
 
@@ -173,6 +223,10 @@ std::optional<int> AnsiCollationTable::Compare(std::string_view a, std::string_v
     a.remove_prefix(same);
     b.remove_prefix(same);
     if (const std::optional<int> r = comparePrimary(a, b); !r || *r != 0) return r;
+    // Equal at the first level: an expansion's later weights are not known.
+    for (std::string_view text : {a, b})
+        for (char c : text)
+            if (kind_[static_cast<unsigned char>(c)] == Expanding) return std::nullopt;
     if (const int r = compareLevel(a, b, secondary_)) return r;
     if (ignoreCase) return 0;
     return compareLevel(a, b, tertiary_);
@@ -192,7 +246,7 @@ bool AnsiCollationTable::selfCheck(const icu::Collator& collator) const {
         for (char& c : s) c = bytes[random.Next(static_cast<std::uint32_t>(bytes.size()))];
         return s;
     };
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 4000; ++n) {
         const std::string a = text(4);
         std::string b = n % 2 ? text(4) : a;
         // Half the pairs differ in one byte only, so that the later levels decide.
@@ -201,8 +255,12 @@ bool AnsiCollationTable::selfCheck(const icu::Collator& collator) const {
                 bytes[random.Next(static_cast<std::uint32_t>(bytes.size()))];
         UErrorCode status = U_ZERO_ERROR;
         const icu::UnicodeString ua = unicodeOf(a), ub = unicodeOf(b);
-        if (Compare(a, b, false) != sign(collator.compare(ua, ub, status)) ||
-            Compare(a, b, true) != sign(secondary->compare(ua, ub, status)) || U_FAILURE(status))
+        // A pair the table leaves to the collator cannot disagree with it.
+        const std::optional<int> withCase = Compare(a, b, false);
+        const std::optional<int> withoutCase = Compare(a, b, true);
+        if ((withCase && *withCase != sign(collator.compare(ua, ub, status))) ||
+            (withoutCase && *withoutCase != sign(secondary->compare(ua, ub, status))) ||
+            U_FAILURE(status))
             return false;
     }
     return true;

@@ -12,9 +12,13 @@
 // their primaries are equal, so at the later levels only characters of the
 // same primary ever meet. Each level then needs only a rank per byte: the
 // byte's place among all simple bytes when they are sorted by the collator
-// at that level's strength. A start both texts share weighs the same in both
-// and is skipped. Texts whose rest holds any other byte (an expansion such as
-// "ё", a combining mark, part of a contraction) are left to the collator.
+// at that level's strength. A character that expands into several elements
+// ("№" weighs as "No", "ё" as "е" with an accent) is known at the first level
+// as the ranks of the simple characters of the same primary weights; texts
+// it leaves equal there go to the collator. A start both texts share weighs
+// the same in both and is skipped. Texts whose rest holds any other byte (a
+// part of a contraction, a weight no simple character has) are left to the
+// collator.
 //
 // The ranks are taken from the collator itself, and a sample of short texts
 // is checked against it; a table that disagrees anywhere is not used.
@@ -30,6 +34,9 @@ namespace kvarnis::os {
 
 class AnsiCollationTable {
   public:
+    // The most primary weights an expanding character may have here.
+    static constexpr std::size_t kMaxExpansion = 4;
+
     // For the current ANSI code page and `collator` (at tertiary strength).
     explicit AnsiCollationTable(const icu::Collator& collator);
 
@@ -43,7 +50,7 @@ class AnsiCollationTable {
     std::optional<int> Compare(std::string_view a, std::string_view b, bool ignoreCase) const;
 
   private:
-    enum Kind : std::uint8_t { Ignorable, Simple, Complex };
+    enum Kind : std::uint8_t { Ignorable, Simple, Expanding, Complex };
     using Ranks = std::array<std::uint16_t, 256>;
 
     // The primary level, checking each byte it passes; nothing when one needs
@@ -55,7 +62,12 @@ class AnsiCollationTable {
 
     std::array<Kind, 256> kind_{};
     std::array<bool, 256> inContraction_{};  // part of a contraction the code page can spell
-    Ranks primary_{}, secondary_{}, tertiary_{};
+    std::array<std::uint8_t, 256> complexByte_{};  // kind_ == Complex, for the primary walk
+    // Primary ranks per byte: one for a simple character, those of its
+    // elements for an expanding one.
+    std::array<std::array<std::uint16_t, kMaxExpansion>, 256> primarySeq_{};
+    std::array<std::uint8_t, 256> primaryLength_{};
+    Ranks secondary_{}, tertiary_{};  // simple characters only
     bool usable_ = false;
 };
 
