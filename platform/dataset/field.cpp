@@ -27,7 +27,7 @@ const char* FieldTypeName(TFieldType type) {
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (os::ansiUpperChar(a[i]) != os::ansiUpperChar(b[i])) return false;
+        if (a[i] != b[i] && os::ansiUpperChar(a[i]) != os::ansiUpperChar(b[i])) return false;
     return true;
 }
 
