@@ -68,32 +68,40 @@ TABSInternalDBTransactedAccessFile::Size TABSInternalDBTransactedAccessFile::Get
     return size;
 }
 
-std::vector<PageNo> TABSInternalDBTransactedAccessFile::ChainPages(std::int32_t session) {
+void TABSInternalDBTransactedAccessFile::walkChain(std::int32_t session,
+                                                   const std::function<void(TABSPage&)>& visit) {
     requireOpen("GetSize");
-    std::vector<PageNo> chain;
     const PageNo limit = pages_.GetPageCount();
-    for (PageNo n = firstPage_; n != kNoPage;) {
+    PageNo walked = 0;
+    for (PageNo n = firstPage_; n != kNoPage; ++walked) {
         // A chain never holds more pages than the file: a longer one loops.
-        if (static_cast<PageNo>(chain.size()) >= limit && limit > 0)
+        if (walked >= limit && limit > 0)
             throw EABSException(20153,
                                 "Invalid page type. Possible data corruption. Expecting type %d, "
                                 "but found %d",
                                 {std::int64_t{pageType_}, std::int64_t{kPageUnknown}});
-        chain.push_back(n);
         PinnedPage page(pages_, session, n, pageType_);
+        visit(*page);
         n = page->nextPage();
     }
+}
+
+std::vector<PageNo> TABSInternalDBTransactedAccessFile::ChainPages(std::int32_t session) {
+    std::vector<PageNo> chain;
+    walkChain(session, [&](TABSPage& page) { chain.push_back(page.pageNo); });
     return chain;
 }
 
 std::optional<std::vector<std::int64_t>> TABSInternalDBTransactedAccessFile::ChainSignature(
     std::int32_t session) {
     std::vector<std::int64_t> signature;
-    for (const PageNo n : ChainPages(session)) {
-        PinnedPage page(pages_, session, n, pageType_);
-        if (page->modified || page->list == PageListKind::Pending) return std::nullopt;
-        signature.push_back((std::int64_t{n} << 32) | static_cast<std::uint32_t>(page->version()));
-    }
+    bool pending = false;
+    walkChain(session, [&](TABSPage& page) {
+        pending = pending || page.modified || page.list == PageListKind::Pending;
+        signature.push_back((std::int64_t{page.pageNo} << 32) |
+                            static_cast<std::uint32_t>(page.version()));
+    });
+    if (pending) return std::nullopt;
     return signature;
 }
 

@@ -17,6 +17,7 @@
 // cached before another opener's commit is read again.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ class TABSInternalDBTransactedAccessFile {
 
   private:
     void requireOpen(const char* operation) const;
+    // Pins each page of the chain in order and hands it to `visit`.
+    void walkChain(std::int32_t session, const std::function<void(TABSPage&)>& visit);
     // The first `count` bytes of the uncompressed payload (at least; -1 for
     // all of it), checked against the size fields and the chain.
     std::vector<std::uint8_t> readPayload(std::int32_t session, std::int32_t count);

@@ -159,7 +159,6 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             plan.highLimits_ = interval.highLimits;
             plan.start_ = std::move(start);
             plan.exactIds_ = std::move(exactIds);
-            plan.exact_ = !plan.exactIds_.empty();
             plan.pointOfWholeKey_ = isPointOfWholeKey(indexes[i]->KeyRef(), interval);
         }
     }
@@ -178,7 +177,7 @@ bool TABSScanPlan::startPath(TABSBTreeRecordIndex& index, std::int32_t session,
 std::vector<TABSRecordID> TABSScanPlan::IndexCandidates(TABSDiskTableData& table,
                                                         std::int32_t session) const {
     if (empty_ || indexNo_ < 0) return {};
-    if (exact_) return exactIds_;
+    if (!exactIds_.empty()) return exactIds_;
     auto& index = *table.Indexes()[static_cast<std::size_t>(indexNo_)];
     TABSKeyPath path;
     if (!startPath(index, session, path)) return {};
@@ -199,7 +198,7 @@ void TABSScanPlan::Scan(TABSDiskTableData& table, std::int32_t session,
         table.Records().ScanRecords(session, {}, true, visit);
         return;
     }
-    if (exact_) {
+    if (!exactIds_.empty()) {
         for (const TABSRecordID& id : exactIds_)
             if (!visit(id, nullptr)) return;
         return;

@@ -83,9 +83,8 @@ class TABSScanPlan {
     // The first entry of the interval, found while estimating it; valid for
     // a scan made before the table changes.
     TABSKeyPath start_;
-    // The interval's records when the estimate counted them one by one: the
-    // scan then visits them without walking the index again.
-    bool exact_ = false;
+    // The interval's records when the estimate counted them one by one (none
+    // otherwise): the scan then visits them without walking the index again.
     std::vector<TABSRecordID> exactIds_;
     bool pointOfWholeKey_ = false;
 };
