@@ -92,7 +92,7 @@ void TABSBTree::Drop(std::int32_t session) {
 }
 
 int TABSBTree::descend(std::int32_t session, const TABSSearchTarget& target, int mode,
-                       TABSKeyPath& path, int depth) {
+                       TABSKeyPath& path, int depth, bool rememberEntry) {
     requireRoot();
     path.levels.clear();
     PageNo pageNo = root_;
@@ -102,6 +102,11 @@ int TABSBTree::descend(std::int32_t session, const TABSSearchTarget& target, int
         const TABSPageSearchResult r = page.Search(target, mode);
         if (page.IsLeaf()) {
             path.levels.push_back({pageNo, r.index, page.Count()});
+            if (rememberEntry) {
+                path.entry.clear();
+                if (r.index >= 0 && r.index < page.Count())
+                    path.entry.assign(page.Entry(r.index), page.Entry(r.index) + page.EntrySize());
+            }
             return r.outcome;
         }
         if (page.Count() == 0) throw EABSException(20025, "Index error: page is empty");
@@ -118,20 +123,17 @@ int TABSBTree::descend(std::int32_t session, const TABSSearchTarget& target, int
 
 int TABSBTree::Find(std::int32_t session, const TABSSearchTarget& target, int mode,
                     TABSKeyPath& path, bool advance) {
-    const int outcome = descend(session, target, mode, path, -1);
+    const int outcome = descend(session, target, mode, path, -1, true);
     auto& leaf = path.Leaf();
     if (advance && leaf.index >= leaf.count) {
         const TABSBTreePage page = open(session, leaf.page);
         if (page.Next() != kNoPage) {
             const TABSBTreePage next = open(session, page.Next());
             leaf = {next.Number(), 0, next.Count()};
-            if (next.Count() > 0 && next.CompareTo(target, 0) == 0) {
-                remember(session, path);
-                return srFound;
-            }
+            remember(session, path);
+            if (next.Count() > 0 && next.CompareTo(target, 0) == 0) return srFound;
         }
     }
-    remember(session, path);
     return outcome;
 }
 
@@ -410,14 +412,22 @@ bool TABSBTree::Next(std::int32_t session, TABSKeyPath& path) {
 
 void TABSBTree::WalkEntries(std::int32_t session, const TABSKeyPath& from,
                             const std::function<bool(const std::uint8_t*)>& visit) {
+    WalkLeaves(session, from, [&](const TABSBTreePage& page, int first) {
+        for (int i = first; i < page.Count(); ++i)
+            if (!visit(page.Entry(i))) return false;
+        return true;
+    });
+}
+
+void TABSBTree::WalkLeaves(std::int32_t session, const TABSKeyPath& from,
+                           const std::function<bool(const TABSBTreePage&, int)>& visit) {
     if (from.Empty()) throw EABSException(20100, "Index error: invalid position");
     ChainWalk chain;
     int index = std::max(from.Leaf().index, 0);
     for (PageNo n = from.Leaf().page; n != kNoPage; index = 0) {
         chain.Visit(n);
         const TABSBTreePage page = open(session, n);
-        for (int i = index; i < page.Count(); ++i)
-            if (!visit(page.Entry(i))) return;
+        if (!visit(page, std::min(index, page.Count()))) return;
         n = page.Next();
     }
 }

@@ -77,6 +77,11 @@ class TABSBTree {
     // valid during the call only; the visitor must not change the tree.
     void WalkEntries(std::int32_t session, const TABSKeyPath& from,
                      const std::function<bool(const std::uint8_t* entry)>& visit);
+    // The same a leaf at a time: `visit` gets each leaf from the one `from`
+    // stands on and the index of its first entry to take (`from`'s index in
+    // the first leaf, 0 in the others), until it answers false.
+    void WalkLeaves(std::int32_t session, const TABSKeyPath& from,
+                    const std::function<bool(const TABSBTreePage& leaf, int first)>& visit);
 
     // Orders two positions in this tree: <0, 0, >0, by the entries they stand
     // on. Paths of different depths do not compare: "Invalid index key path".
@@ -123,9 +128,11 @@ class TABSBTree {
     // index is then where it would stand).
     bool relocate(std::int32_t session, TABSKeyPath& path);
     void requireRoot() const;
-    // Descends to `depth` (-1 = the leaf) recording the path.
+    // Descends to `depth` (-1 = the leaf) recording the path; with
+    // `rememberEntry` a path that ends on a leaf entry also keeps its copy,
+    // as remember() would, without pinning the leaf again.
     int descend(std::int32_t session, const TABSSearchTarget& target, int mode, TABSKeyPath& path,
-                int depth);
+                int depth, bool rememberEntry = false);
     void insertAt(std::int32_t session, TABSKeyPath& path, int level, const std::uint8_t* entry);
     void removeAt(std::int32_t session, TABSKeyPath& path, int level);
     void merge(std::int32_t session, TABSKeyPath& path, int level);

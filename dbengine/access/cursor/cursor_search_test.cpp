@@ -128,6 +128,52 @@ TEST(CursorLocate, PlanTakesTheCheapestIntervalAndSeesContradictions) {
     EXPECT_EQ(TABSScanPlan::Choose(table, 1, 4096, collectScanConditions(ci)).IndexNo(), -1);
 }
 
+TEST(CursorLocate, IntervalCountsAreExactOverAFewLeavesAndCloseBeyond) {
+    CursorDatabase db;
+    constexpr int kRows = 8000;  // the code index spans a few dozen leaves
+    auto cursor = MakeDevices(db, "Indexed", true, kRows);
+    auto& table = cursor->Table();
+    auto& byCode = *table.Indexes()[0];
+    struct Case {
+        const char* filter;
+        std::int64_t records;
+        bool exact;
+    };
+    const std::vector<Case> cases = {
+        {"Code = 17", 1, true},
+        {"Code >= 100 and Code <= 107", 8, true},
+        {"Code >= 100 and Code <= 108", 9, true},
+        {"Code >= 10 and Code <= 700", 691, true},  // crosses leaves
+        {"Code >= 7990", 11, true},
+        {"Code <= 5", 5, true},
+        {"Code >= 9000 and Code <= 9100", 0, true},
+        {"Code >= 2 and Code <= 7999", 7998, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        TABSExpression e;
+        e.ParseFilter(*cursor, c.filter, false, false);
+        const TABSIndexInterval interval =
+            IndexIntervalFor(byCode.KeyRef(), table.Layout(), collectScanConditions(e));
+        ASSERT_TRUE(interval.usable);
+        std::vector<TABSRecordID> ids;
+        const std::int64_t n = EstimateIntervalRecords(byCode, 1, kRows, interval, nullptr, &ids);
+        if (c.exact) {
+            EXPECT_EQ(n, c.records);
+        } else {
+            EXPECT_NEAR(static_cast<double>(n), static_cast<double>(c.records), c.records * 0.1);
+        }
+        // A few records come with their RecordIDs, one for each.
+        if (n > 0 && n <= 8) {
+            ASSERT_EQ(static_cast<std::int64_t>(ids.size()), n);
+            for (std::size_t i = 1; i < ids.size(); ++i)
+                EXPECT_TRUE(ids[i - 1] != ids[i]);
+        } else {
+            EXPECT_TRUE(ids.empty());
+        }
+    }
+}
+
 TEST(CursorLocate, FirstMatchInTheCursorsOrderPartialCaseAndFailure) {
     CursorDatabase db;
     TABSAdvFieldDefs fields;

@@ -8,11 +8,12 @@
 namespace kvarnis::engine {
 namespace {
 
-// The key of a record whose only non-null field is `field` = `value`.
+// The key of a record whose only non-null field is `field` = `value`. The
+// key reads only its own fields, so only they are marked null.
 bool keyFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout, int field,
             const TABSVariant* value, std::vector<std::uint8_t>& key) {
     std::vector<std::uint8_t> record(static_cast<std::size_t>(layout.MemoryRecordSize()), 0);
-    for (int i = 0; i < layout.FieldCount(); ++i) TABSRecordLayout::SetNull(record.data(), i, true);
+    for (const auto& part : keyRef.Parts()) TABSRecordLayout::SetNull(record.data(), part.fieldNo, true);
     try {
         if (value) WriteFieldValue(layout, field, *value, record.data());
     } catch (const EABSException&) {
@@ -36,7 +37,7 @@ bool isPointOfWholeKey(const TABSRecordKeyRef& keyRef, const TABSIndexInterval& 
 
 // The leaves an estimate walks to count an interval exactly.
 constexpr int kExactCountLeaves = 16;
-// The entries it steps through first to count a narrow interval.
+// The most records an estimate hands over by their RecordIDs.
 constexpr int kExactCountEntries = 8;
 
 }  // namespace
@@ -93,31 +94,52 @@ std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t s
     if (start) *start = from;
     TABSBTree& tree = index.Tree();
     if (interval.hasHigh) {
-        // A narrow interval (one key, as a search by a unique field gives)
-        // is counted entry by entry without a second descent.
-        TABSKeyPath step = from;
+        // The interval is counted leaf by leaf from its first entry: a leaf
+        // whose last entry is inside it counts whole, and the leaf where it
+        // ends is searched for its end. Only an interval longer than a few
+        // leaves needs the second descent and an estimate.
         const auto& keyRef = index.KeyRef();
-        std::vector<TABSRecordID> ids;
-        auto counted = [&](std::int64_t n) {
-            if (exactIds) *exactIds = std::move(ids);
-            return n;
+        auto afterHigh = [&](const std::uint8_t* entry) {
+            return keyRef.CompareKeys(entry, interval.high.data(), interval.highLimits) > 0;
         };
-        for (std::int64_t n = 0; n < kExactCountEntries; ++n) {
-            if (keyRef.CompareKeys(step.entry.data(), interval.high.data(), interval.highLimits) >
-                0)
-                return counted(n);
-            // The path keeps a copy of the entry it stands on: key, then RecordID.
-            ids.push_back(TABSRecordID::Load(step.entry.data() + keyRef.KeySize()));
-            if (!tree.Next(session, step)) return counted(n + 1);
+        std::int64_t counted = 0;
+        int leaves = 0;
+        bool ended = true;  // the interval ends within the walk (or with the tree)
+        std::vector<TABSRecordID> ids;
+        tree.WalkLeaves(session, from, [&](const TABSBTreePage& leaf, int first) {
+            int lo = first, hi = leaf.Count();
+            if (hi > lo && afterHigh(leaf.Entry(hi - 1))) {
+                // The first entry after the interval, by binary search.
+                --hi;
+                while (lo < hi) {
+                    const int mid = (lo + hi) / 2;
+                    if (afterHigh(leaf.Entry(mid))) hi = mid; else lo = mid + 1;
+                }
+            } else {
+                lo = hi;
+            }
+            if (exactIds && counted + (lo - first) <= kExactCountEntries)
+                for (int i = first; i < lo; ++i)
+                    ids.push_back(TABSRecordID::Load(leaf.Entry(i) + keyRef.KeySize()));
+            counted += lo - first;
+            if (lo < leaf.Count()) return false;
+            if (++leaves < kExactCountLeaves) return true;
+            ended = false;
+            return false;
+        });
+        if (ended) {
+            if (exactIds && counted <= kExactCountEntries) *exactIds = std::move(ids);
+            return counted;
         }
         if (!index.FindKey(session, interval.high.data(), TABSKeyFind::NearestSmaller, to,
                            interval.highLimits))
             return 0;
     } else if (!index.Last(session, to)) {
         return 0;
+    } else {
+        const std::int64_t exact = tree.CountFromTo(session, from, to, kExactCountLeaves);
+        if (exact >= 0) return exact;
     }
-    const std::int64_t exact = tree.CountFromTo(session, from, to, kExactCountLeaves);
-    if (exact >= 0) return exact;
     // Far apart: the ends' shares of the tree, from the levels above them.
     const double share = TABSBTree::ShareOf(to) - TABSBTree::ShareOf(from);
     return std::max<std::int64_t>(

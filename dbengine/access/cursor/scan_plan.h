@@ -31,13 +31,14 @@ struct TABSIndexInterval {
 TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout,
                                    const std::vector<TABSScanCondition>& conditions);
 
-// Records of `index` in `interval`: exact when the interval holds a few
-// entries (counted by stepping from its first) or its two ends lie a few
-// leaves apart, else estimated from the shares of the tree before each end,
-// which the descents to them give. `start`, when given and the interval has
-// an entry, receives the path standing on its first entry; `exactIds`, when
-// given, the RecordIDs of the interval in index order when it was counted
-// entry by entry, and nothing otherwise.
+// Records of `index` in `interval`: exact when the interval ends within a
+// few leaves of its first entry (counted leaf by leaf) or, without an upper
+// end, when the last entry is a few leaves away; else estimated from the
+// shares of the tree before each end, which the descents to them give.
+// `start`, when given and the interval has an entry, receives the path
+// standing on its first entry; `exactIds`, when given, the RecordIDs of the
+// interval in index order when it was counted and holds a few records, and
+// nothing otherwise.
 std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t session,
                                      std::int64_t tableRecords, const TABSIndexInterval& interval,
                                      TABSKeyPath* start = nullptr,
