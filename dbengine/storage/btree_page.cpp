@@ -170,6 +170,11 @@ TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int m
     int lo = first, hi = count;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
+        // A page just read is mostly not in the processor's cache: asking
+        // for both entries the next step may compare overlaps their loads
+        // with this comparison.
+        prefetchEntry((lo + mid) / 2);
+        prefetchEntry((mid + 1 + hi) / 2);
         if (CompareTo(target, mid) > 0) lo = mid + 1; else hi = mid;
     }
     r.lower = lo;

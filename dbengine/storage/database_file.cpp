@@ -173,17 +173,31 @@ bool TABSDatabaseFile::reconnect() {
 }
 
 bool TABSDatabaseFile::ReadBuffer(void* buffer, std::int64_t position, std::int64_t count) {
-    requireOpen("ReadBuffer");
-    if (position < 0 || count < 0) {
+    if (count < 0) {
+        requireOpen("ReadBuffer");
         lastError_ = EINVAL;
         return false;
     }
+    const os::File::Piece piece{buffer, static_cast<std::size_t>(count)};
+    return ReadPieces(position, {&piece, 1});
+}
+
+bool TABSDatabaseFile::ReadPieces(std::int64_t position, std::span<const os::File::Piece> pieces) {
+    requireOpen("ReadBuffer");
+    if (position < 0) {
+        lastError_ = EINVAL;
+        return false;
+    }
+    std::size_t count = 0;
+    for (const auto& piece : pieces) count += piece.size;
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            const auto got = file_.readAt(static_cast<std::uint64_t>(position), buffer,
-                                          static_cast<std::size_t>(count));
+            const auto got = pieces.size() == 1
+                                 ? file_.readAt(static_cast<std::uint64_t>(position),
+                                                pieces[0].data, pieces[0].size)
+                                 : file_.readPiecesAt(static_cast<std::uint64_t>(position), pieces);
             position_ = position + static_cast<std::int64_t>(got);
-            if (static_cast<std::int64_t>(got) == count) return true;
+            if (got == count) return true;
             lastError_ = 38;  // reading past the end of the file (ERROR_HANDLE_EOF)
             return false;
         } catch (const os::OsError& e) {

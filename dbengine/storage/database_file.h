@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "platform/os/file.h"
@@ -53,6 +54,9 @@ class TABSDatabaseFile {
 
     // Reads exactly `count` bytes at `position`; false on failure or a short read.
     bool ReadBuffer(void* buffer, std::int64_t position, std::int64_t count);
+    // The same into pieces that follow one another in the file, as one
+    // transfer; false on failure or a short read.
+    bool ReadPieces(std::int64_t position, std::span<const os::File::Piece> pieces);
     // Raises the read-failure message for the last failed ReadBuffer.
     [[noreturn]] void RaiseReadError(std::int64_t position, std::int64_t count,
                                      std::int32_t code = kFileReadErrorCode);

@@ -230,23 +230,26 @@ void TABSDiskPageManager::InternalReadPages(std::span<TABSPage* const> pages) {
     if (pages.empty()) return;
     const std::size_t pageSize = PageSize();
     const PageNo first = pages.front()->pageNo;
-    // One buffer kept for these transfers: a fresh one each time would be
-    // memory the system must hand over page by page again.
-    std::vector<std::uint8_t>& block = readAheadBlock_;
-    block.resize(static_cast<std::size_t>(pages.back()->pageNo - first + 1) * pageSize);
-    if (!file_.ReadBuffer(block.data(), PagePosition(first), static_cast<std::int64_t>(block.size())))
-        return;
+    // One transfer straight into the page buffers; the pages between two
+    // wanted ones all land in one spare buffer and are dropped.
+    gapPage_.resize(pageSize);
+    std::vector<os::File::Piece> pieces;
+    pieces.reserve(static_cast<std::size_t>(pages.back()->pageNo - first + 1));
+    PageNo next = first;
+    for (TABSPage* page : pages) {
+        for (; next < page->pageNo; ++next) pieces.push_back({gapPage_.data(), pageSize});
+        page->buffer.resize(pageSize);
+        pieces.push_back({page->buffer.data(), pageSize});
+        next = page->pageNo + 1;
+    }
+    if (!file_.ReadPieces(PagePosition(first), pieces)) return;
     for (TABSPage* read : pages) {
-        TABSPage& page = *read;
-        const auto at = block.begin() + static_cast<std::ptrdiff_t>(
-                                            static_cast<std::size_t>(page.pageNo - first) * pageSize);
-        page.buffer.assign(at, at + static_cast<std::ptrdiff_t>(pageSize));
         try {
-            decryptRead(page);
+            decryptRead(*read);
         } catch (const EABSException&) {
             continue;  // its own pin reads it again and reports the damage
         }
-        page.readFromDisk = true;
+        read->readFromDisk = true;
     }
 }
 
@@ -268,7 +271,7 @@ void TABSDiskPageManager::WritePage(TABSPage& page) {
         page.buffer[kPgCipher] = password_.algorithm;
         putU32(page.buffer.data() + kPgCrc, engineCrc32(page.data(), DataSize()));
         // The cached page stays plain: the encrypted bytes go out from a copy.
-        std::vector<std::uint8_t> stored = page.buffer;
+        std::vector<std::uint8_t> stored(page.buffer.begin(), page.buffer.end());
         if (!EncryptBuffer(password_.algorithm, stored.data() + kPageHeaderSize, DataSize(),
                            password_.password))
             throw EABSException(kFileWriteErrorCode, "Cannot encrypt page. PageNo: %d",

@@ -157,7 +157,7 @@ class TABSDiskPageManager : public TABSPageManager {
     void closeQuietly() noexcept;
 
     TABSDatabaseFile file_;
-    std::vector<std::uint8_t> readAheadBlock_;  // InternalReadPages' transfer buffer
+    std::vector<std::uint8_t> gapPage_;  // where InternalReadPages drops unwanted pages
     DatabaseMainHeader header_;
     PasswordCheckBlock checkBlock_;
     std::int16_t lockBlockSize_ = layout::kLockBlockSize;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbengine/storage/database_layout.h"
+#include "platform/os/page_memory.h"
 
 namespace kvarnis::engine {
 
@@ -45,7 +46,7 @@ enum class PageListKind { None, SharedCache, Pending };
 struct TABSPage {
     TABSPageManager* manager = nullptr;
     PageNo pageNo = kNoPage;
-    std::vector<std::uint8_t> buffer;
+    os::PageBytes buffer;
     bool modified = false;
     int pinCount = 0;
     PageListKind list = PageListKind::None;

@@ -55,7 +55,6 @@ TABSPage* TABSPageManager::GetPage(std::int32_t session, PageNo pageNo, bool rev
             auto fresh = std::make_unique<TABSPage>();
             fresh->manager = this;
             fresh->pageNo = pageNo;
-            fresh->buffer.assign(pageSize_, 0);
             if (!InternalReadPage(*fresh)) RaisePageReadError(pageNo);
             fresh->readFromDisk = true;
             if (expectedType != kAnyPageType && fresh->type() != expectedType)

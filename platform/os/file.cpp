@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/os/os_error.h"
 
@@ -148,6 +151,39 @@ std::size_t File::readAt(std::uint64_t position, void* buffer, std::size_t size)
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::size_t File::readPiecesAt(std::uint64_t position, std::span<const Piece> pieces) const {
+    if (position > kMaxOffset) failText("Ошибка чтения файла", path_, "позиция вне файла");
+    std::vector<iovec> vector;
+    vector.reserve(pieces.size());
+    for (const Piece& piece : pieces)
+        if (piece.size > 0) vector.push_back({piece.data, piece.size});
+    std::size_t done = 0, first = 0;
+    while (first < vector.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(vector.size() - first, IOV_MAX));
+        const ssize_t n =
+            ::preadv(fd_, vector.data() + first, count, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("Ошибка чтения файла", path_, errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+        // Steps over the pieces filled; a piece filled in part goes on from
+        // where the transfer stopped.
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            iovec& v = vector[first];
+            if (left < v.iov_len) {
+                v.iov_base = static_cast<unsigned char*>(v.iov_base) + left;
+                v.iov_len -= left;
+                break;
+            }
+            left -= v.iov_len;
+            ++first;
+        }
     }
     return done;
 }

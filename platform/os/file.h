@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 namespace kvarnis::os {
 
@@ -39,6 +40,15 @@ class File {
     // Reads up to `size` bytes at `position`; returns the count read, short only at
     // the end of the file.
     std::size_t readAt(std::uint64_t position, void* buffer, std::size_t size) const;
+    // One part of a vectored read: where `size` bytes go.
+    struct Piece {
+        void* data;
+        std::size_t size;
+    };
+    // Reads the bytes at `position` into `pieces` one after the other, in one
+    // transfer where the system allows; returns the count read, short only at
+    // the end of the file.
+    std::size_t readPiecesAt(std::uint64_t position, std::span<const Piece> pieces) const;
     // Reads exactly `size` bytes or throws OsError.
     void readExactAt(std::uint64_t position, void* buffer, std::size_t size) const;
     // Writes all `size` bytes at `position`, growing the file as needed.

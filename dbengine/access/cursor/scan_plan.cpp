@@ -107,16 +107,20 @@ std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t s
         bool ended = true;  // the interval ends within the walk (or with the tree)
         std::vector<TABSRecordID> ids;
         tree.WalkLeaves(session, from, [&](const TABSBTreePage& leaf, int first) {
-            int lo = first, hi = leaf.Count();
-            if (hi > lo && afterHigh(leaf.Entry(hi - 1))) {
-                // The first entry after the interval, by binary search.
-                --hi;
+            // The first entry after the interval. A narrow interval ends
+            // within a few entries, which lie next to each other in the page:
+            // they are stepped through before any binary search.
+            const int count = leaf.Count();
+            int lo = first;
+            const int stepped = std::min(count, first + kExactCountEntries + 1);
+            while (lo < stepped && !afterHigh(leaf.Entry(lo))) ++lo;
+            if (lo == stepped && lo < count) {
+                int hi = count - 1;
+                if (!afterHigh(leaf.Entry(hi))) lo = hi = count;
                 while (lo < hi) {
                     const int mid = (lo + hi) / 2;
                     if (afterHigh(leaf.Entry(mid))) hi = mid; else lo = mid + 1;
                 }
-            } else {
-                lo = hi;
             }
             if (exactIds && counted + (lo - first) <= kExactCountEntries)
                 for (int i = first; i < lo; ++i)
