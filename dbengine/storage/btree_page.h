@@ -141,8 +141,6 @@ class TABSBTreePage {
     PageNo Child(int i) const;
     // The RecordID that orders entry i, or nullptr when the tree has none.
     const std::uint8_t* EntryRecordId(int i) const;
-    // Asks the processor to bring the start of entry `i` into its cache.
-    void prefetchEntry(int i) const { __builtin_prefetch(Entry(i)); }
 
     // Raw entries [from, to) and replacing all entries.
     std::vector<std::uint8_t> EntryBytes(int from, int to) const;
@@ -158,6 +156,8 @@ class TABSBTreePage {
     const TABSKeyRef& KeyRef() const { return keyRef_; }
 
   private:
+    // Asks the processor to bring the start of entry `i` into its cache.
+    void prefetchEntry(int i) const { __builtin_prefetch(Entry(i)); }
     TABSBTreePage(TABSPageManager& pages, TABSPage* page, const TABSKeyRef& keyRef);
     const std::uint8_t* data() const { return page_->data(); }
     std::uint8_t* data() { return page_->data(); }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_error.h"
 
@@ -55,6 +56,33 @@ TEST_F(FileTest, WritesReadsAndReopens) {
     EXPECT_THROW(f.readExactAt(12, buf, 4), OsError);
     f.readExactAt(10, buf, 5);
     EXPECT_EQ(std::string(buf, 5), "hello");
+}
+
+TEST_F(FileTest, PiecesFillInOrderAcrossTransfersAndStopAtTheEnd) {
+    File f = File::create(dir_ / "pieces.dat");
+    std::string bytes(3000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    f.writeAt(0, bytes.data(), bytes.size());
+    // More pieces than one system call takes, of uneven sizes, one of them
+    // empty and one buffer used twice.
+    std::vector<char> out(2 * bytes.size(), '#');
+    std::vector<File::Piece> pieces;
+    std::size_t at = 0;
+    for (int i = 0; at < 2500; ++i) {
+        const std::size_t size = i == 7 ? 0 : 1 + i % 3;
+        pieces.push_back({out.data() + at, size});
+        at += size;
+    }
+    char twice[4];
+    pieces.push_back({twice, 4});
+    pieces.push_back({twice, 4});
+    pieces.push_back({out.data() + at + 8, 1000});  // past the end of the file
+    ASSERT_GT(pieces.size(), 1024u);
+    EXPECT_EQ(f.readPiecesAt(0, pieces), bytes.size());
+    EXPECT_EQ(std::string(out.data(), at), bytes.substr(0, at));
+    EXPECT_EQ(std::string(twice, 4), bytes.substr(at + 4, 4));
+    EXPECT_EQ(std::string(out.data() + at + 8, bytes.size() - at - 8), bytes.substr(at + 8));
+    EXPECT_EQ(out[bytes.size()], '#');
 }
 
 TEST_F(FileTest, TruncateAndCreateTruncates) {
