@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/table_metadata_cache.h"
 #include "dbengine/storage/transacted_internal_file.h"
 
 namespace kvarnis::engine {
@@ -131,7 +132,7 @@ void TABSDiskTableData::load(bool repair) {
     lastAutoinc_.clear();
     TABSInternalDBTransactedAccessFile metadataFile(pages, kPageTableMetaData);
     metadataFile.Open(entry_.metadataPage);
-    metadata_ = DecodeTableMetadata(metadataFile.ReadAll(kSystemSession));
+    metadata_ = DecodeStoredTableMetadata(metadataFile.ReadStored(kSystemSession));
     layout_ = RecordLayoutOf(metadata_);
     auto records = std::make_unique<TABSDiskRecordManager>(pages, tableId_);
     records->Init(layout_);

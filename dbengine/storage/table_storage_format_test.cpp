@@ -7,6 +7,7 @@
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/storage/table_metadata.h"
+#include "dbengine/storage/table_metadata_cache.h"
 #include "dbengine/storage/table_record_layout.h"
 #include "dbengine/storage/storage_test_support.h"
 #include "dbengine/values/platform_errors.h"
@@ -197,6 +198,37 @@ TEST(TableMetadata, RoundTripOfIndexesAndConstraints) {
     const Bytes nnBody{3, 2, 'N', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0,
                        0, 0, 0,   0,   0, 0, 0, 1, 0, 1, 0, 1, 0};
     EXPECT_EQ(Bytes(nnBytes.begin() + 12, nnBytes.end() - 8), nnBody);
+}
+
+TEST(TableMetadata, DecodingsKeptByStoredBytesNeverAnswerForOtherBytes) {
+    auto payloadOf = [](const std::string& name, PageNo root) {
+        TABSTableMetadata m;
+        TABSStoredField f;
+        f.name = name;
+        f.storageType = StorageType::Integer;
+        f.declaredType = DeclaredType::Integer;
+        m.fields.push_back(f);
+        m.recordPageIndexRoot = root;
+        TABSInternalDBTransactedAccessFile::StoredPayload stored;
+        stored.bytes = EncodeTableMetadata(m);
+        stored.size.stored = stored.size.uncompressed = static_cast<std::int32_t>(stored.bytes.size());
+        return stored;
+    };
+    // Two payloads that differ only in their last bytes, then enough others
+    // to push the first out of the cache, then the first again.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7)).recordPageIndexRoot, 7);
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 8)).recordPageIndexRoot, 8);
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7)).fields[0].name, "CODE");
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(DecodeStoredTableMetadata(payloadOf("F" + std::to_string(i), 1)).fields[0].name,
+                      "F" + std::to_string(i));
+    }
+    // A damaged payload raises the decoder's error each time, and is not kept.
+    auto damaged = payloadOf("CODE", 7);
+    damaged.bytes.resize(5);
+    damaged.size.stored = damaged.size.uncompressed = 5;
+    for (int i = 0; i < 2; ++i) EXPECT_ANY_THROW(DecodeStoredTableMetadata(damaged));
 }
 
 TEST(TableMetadata, RefusedConstraintsAndDamagedPayloads) {

@@ -162,23 +162,42 @@ void TABSInternalDBTransactedAccessFile::ReadFile(std::int32_t session, void* bu
 
 std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::ReadAll(std::int32_t session) {
     requireOpen("ReadFile");
+    return Unpack(ReadStored(session));
+}
+
+TABSInternalDBTransactedAccessFile::StoredPayload TABSInternalDBTransactedAccessFile::ReadStored(
+    std::int32_t session) {
+    requireOpen("ReadFile");
+    std::int32_t count = -1;
+    return readStored(session, count);
+}
+
+std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::Unpack(const StoredPayload& stored) {
     // The payload is read before anything is sized by the size fields, so a
     // damaged size cannot ask for more memory than the chain holds.
-    std::vector<std::uint8_t> plain = readPayload(session, -1);
-    plain.resize(static_cast<std::size_t>(GetSize(session).uncompressed));
+    std::vector<std::uint8_t> plain = unpack(stored, stored.size.uncompressed);
+    plain.resize(static_cast<std::size_t>(stored.size.uncompressed));
     return plain;
 }
 
 std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::readPayload(std::int32_t session,
                                                                           std::int32_t count) {
-    const Size size = GetSize(session);
+    const StoredPayload stored = readStored(session, count);
+    return unpack(stored, count);
+}
+
+TABSInternalDBTransactedAccessFile::StoredPayload TABSInternalDBTransactedAccessFile::readStored(
+    std::int32_t session, std::int32_t& count) {
+    StoredPayload out;
+    out.size = GetSize(session);
+    const Size& size = out.size;
     if (count < 0) count = size.uncompressed;
     if (size.uncompressed < count || count < 0 || size.stored < 0)
         throw EABSException(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                             {std::int64_t{size.uncompressed}, std::int64_t{count}});
     // The stored bytes grow page by page as the chain gives them; a chain
     // that comes back to a page it passed is damaged and ends the read.
-    std::vector<std::uint8_t> stored;
+    std::vector<std::uint8_t>& stored = out.bytes;
     std::set<PageNo> visited;
     for (PageNo n = firstPage_; std::ssize(stored) < size.stored && n != kNoPage;) {
         if (!visited.insert(n).second) break;
@@ -193,16 +212,22 @@ std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::readPayload(std::i
         throw EABSException(
             30388, "Cannot Read % bytes from internal file. FileSize=%d. ReadSize=%d, Count=%d",
             {std::int64_t{size.stored}, std::ssize(stored), std::int64_t{count}});
+    return out;
+}
+
+std::vector<std::uint8_t> TABSInternalDBTransactedAccessFile::unpack(const StoredPayload& stored,
+                                                                     std::int32_t count) {
+    const Size& size = stored.size;
     if (count == 0) return {};
     if (size.algorithm == kCompressNone) {
         // Plain payloads are the stored bytes themselves.
         if (size.stored < count)
             throw EABSException(30387, "Cannot Read internal file. FileSize=%d. ReadSize=%d",
                                 {std::int64_t{size.stored}, std::int64_t{count}});
-        return stored;
+        return stored.bytes;
     }
     std::vector<std::uint8_t> plain;
-    if (!DecompressBuffer(size.algorithm, stored.data(), stored.size(),
+    if (!DecompressBuffer(size.algorithm, stored.bytes.data(), stored.bytes.size(),
                           static_cast<std::size_t>(size.uncompressed), plain) ||
         plain.size() != static_cast<std::size_t>(size.uncompressed))
         throw EABSException(20189, "Table file decompression error. Possible table corruption");

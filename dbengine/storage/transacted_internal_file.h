@@ -49,6 +49,15 @@ class TABSInternalDBTransactedAccessFile {
     void ReadFile(std::int32_t session, void* buffer, std::int32_t count);
     // The whole uncompressed payload.
     std::vector<std::uint8_t> ReadAll(std::int32_t session);
+    // The payload as the chain stores it (compressed when the algorithm is
+    // not 0) with the size fields, checked as ReadAll checks them; Unpack
+    // gives what ReadAll would have given.
+    struct StoredPayload {
+        Size size;
+        std::vector<std::uint8_t> bytes;
+    };
+    StoredPayload ReadStored(std::int32_t session);
+    static std::vector<std::uint8_t> Unpack(const StoredPayload& stored);
     // Replaces the whole payload, compressed with `algorithm` and `mode` when
     // the algorithm is not 0.
     void WriteFile(std::int32_t session, const void* data, std::int32_t count, int algorithm = 0,
@@ -73,6 +82,9 @@ class TABSInternalDBTransactedAccessFile {
     // The first `count` bytes of the uncompressed payload (at least; -1 for
     // all of it), checked against the size fields and the chain.
     std::vector<std::uint8_t> readPayload(std::int32_t session, std::int32_t count);
+    // The stored bytes that hold them, and the uncompressed payload of those.
+    StoredPayload readStored(std::int32_t session, std::int32_t& count);
+    static std::vector<std::uint8_t> unpack(const StoredPayload& stored, std::int32_t count);
     std::int64_t dataSize() const { return pages_.DataSize(); }
 
     TABSPageManager& pages_;

@@ -1,0 +1,20 @@
+#pragma once
+// Table descriptions decoded once for the same stored bytes.
+//
+// Opening a table decompresses and parses its stored description. A program
+// that opens the same databases again and again (a subdivision chosen anew)
+// meets the same stored bytes each time, so the last few hundred decodings
+// are kept by the exact bytes and size fields they came from: a hit costs a
+// comparison and a copy. The result never depends on anything but those
+// bytes, so a hit is what decoding would have given.
+
+#include "dbengine/storage/table_metadata.h"
+#include "dbengine/storage/transacted_internal_file.h"
+
+namespace kvarnis::engine {
+
+// DecodeTableMetadata of the unpacked payload, with the same errors.
+TABSTableMetadata DecodeStoredTableMetadata(
+    const TABSInternalDBTransactedAccessFile::StoredPayload& stored);
+
+}  // namespace kvarnis::engine
