@@ -85,6 +85,13 @@ std::vector<TABSScanCondition> collectScanConditions(const TABSExpression& expre
     return out;
 }
 
+std::size_t conjunctCount(const TABSExpression& expression) {
+    const TABSExprNode* root = expression.Root();
+    if (!root) return 0;
+    return root->nodeClass() == NodeClass::Boolean && root->op() == opAnd ? root->children().size()
+                                                                          : 1;
+}
+
 TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, int fieldIndex) {
     TABSFieldRange range;
     auto tightenLow = [&](const TABSVariant& v, bool inclusive, bool ci) {

@@ -32,6 +32,10 @@ struct TABSScanCondition {
 };
 
 std::vector<TABSScanCondition> collectScanConditions(const TABSExpression& expression);
+// The conjuncts of a bound expression: the operands of a root AND, else 1
+// (0 for an empty expression). When it equals the number of conditions
+// collected, the conditions say all the expression says.
+std::size_t conjunctCount(const TABSExpression& expression);
 
 // The interval that the conditions on one field leave, for an index on it.
 struct TABSFieldRange {

@@ -156,6 +156,40 @@ TEST_F(DevicesTable, FilterAcceptingNothingAndRowLimit) {
     EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Valve", "Filter"));
 }
 
+TEST_F(DevicesTable, IntegerEqualityOnAnIndexInPhysicalOrderFindsExactlyItsMatches) {
+    struct Case {
+        const char* filter;
+        const char* linked;
+        bool rejectPump;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"Code = 3", "", false, {"Pump"}},
+        {"3 = Code", "", false, {"Pump"}},
+        {"Code = 3.5", "", false, {}},
+        {"Code = 3 and Kind = 'kip'", "", false, {}},
+        {"Code = 3", "Code >= 4", false, {}},
+        {"Code = 3", "", true, {}},
+        {"Code = 9", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        cursor->SetFilterExpression(c.filter, false, false);
+        if (*c.linked) cursor->SetLinkedExpression(c.linked, false);
+        if (c.rejectPump)
+            cursor->SetFilterCallback([](TABSLocalCursor& t) {
+                TABSVariant name;
+                t.ReadField(t.FieldIndex("Name"), name);
+                return name.AsString() != "Pump";
+            });
+        EXPECT_EQ(Walk(*cursor, "Name"), c.names);
+        EXPECT_EQ(cursor->RecordCount(), static_cast<std::int64_t>(c.names.size()));
+        cursor->SetFilterCallback(nullptr);
+        cursor->ClearLinkedExpression();
+        cursor->ClearFilterExpression();
+    }
+}
+
 TEST_F(DevicesTable, RecordThatStopsPassingTheFilterIsNotCurrentAnyMore) {
     cursor->SetFilterExpression("Kind = 'mech'", false, false);
     auto buffer = Seek(*cursor, "Name", "Valve");

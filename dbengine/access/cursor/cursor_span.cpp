@@ -51,6 +51,13 @@ const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
         hits_.ids.push_back(id);
         return rowLimit_ <= 0 || static_cast<std::int64_t>(hits_.ids.size()) < rowLimit_;
     };
+    if (expressionsAloneTest() && !linked_ && plan.CandidatesAreMatches() &&
+        conjunctCount(*filter_) == 1) {
+        // The filter is that one equality: the index has found the matches.
+        for (const TABSRecordID& id : candidates)
+            if (!keep(id)) break;
+        return &hits_.ids;
+    }
     if (expressionsAloneTest()) {
         // Tested where they lie, a page pinned once for its candidates.
         table_->Records().VisitRecords(session, candidates,

@@ -35,6 +35,19 @@ bool isPointOfWholeKey(const TABSRecordKeyRef& keyRef, const TABSIndexInterval& 
            whole(interval.highLimits);
 }
 
+// Whether `conditions` are one "=" between the integer field that leads the
+// key and an integer constant: the key then holds the very value compared,
+// and the interval's entries are the matches, no more and no fewer.
+bool isIntegerEquality(const TABSRecordKeyRef& keyRef,
+                       const std::vector<TABSScanCondition>& conditions) {
+    if (conditions.size() != 1 || keyRef.Parts().empty()) return false;
+    const TABSScanCondition& c = conditions.front();
+    const auto& part = keyRef.Parts().front();
+    return c.op == ScanOperator::Equal && !c.partial && !c.value.IsNull() &&
+           c.fieldIndex == part.fieldNo && isStorageInteger(part.type) &&
+           isStorageInteger(c.value.type());
+}
+
 // The leaves an estimate walks to count an interval exactly.
 constexpr int kExactCountLeaves = 16;
 // The most records an estimate hands over by their RecordIDs.
@@ -186,6 +199,7 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
             plan.start_ = std::move(start);
             plan.exactIds_ = std::move(exactIds);
             plan.pointOfWholeKey_ = isPointOfWholeKey(indexes[i]->KeyRef(), interval);
+            plan.candidatesAreMatches_ = isIntegerEquality(indexes[i]->KeyRef(), conditions);
         }
     }
     return plan;

@@ -59,6 +59,11 @@ class TABSScanPlan {
     bool InRecordIdOrder() const { return indexNo_ < 0 || pointOfWholeKey_; }
     // True when the conditions cannot all hold: no record qualifies.
     bool Empty() const { return empty_; }
+    // True when the candidates are exactly the records that satisfy the
+    // conditions: the one condition is an integer constant equal to the
+    // integer field that leads the chosen index, whose key holds the value
+    // as it is.
+    bool CandidatesAreMatches() const { return candidatesAreMatches_; }
     double EstimatedPages() const { return pages_; }
 
     // Calls `visit` for each candidate RecordID in the plan's order until it
@@ -88,6 +93,7 @@ class TABSScanPlan {
     // otherwise): the scan then visits them without walking the index again.
     std::vector<TABSRecordID> exactIds_;
     bool pointOfWholeKey_ = false;
+    bool candidatesAreMatches_ = false;
 };
 
 }  // namespace kvarnis::engine
