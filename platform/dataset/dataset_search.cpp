@@ -269,12 +269,7 @@ void TDataSet::SetIndexFieldNames(std::string names) {
 
 // --- Calculated fields -------------------------------------------------------------
 
-int TDataSet::CalcFieldsCount() const {
-    int n = 0;
-    for (int i = 0; i < fields_.Count(); ++i)
-        if (fields_[i].Calculated()) ++n;
-    return n;
-}
+int TDataSet::CalcFieldsCount() const { return fields_.CalculatedCount(); }
 
 void TDataSet::GetCalcFields(TRecordBuffer buffer) {
     if (!buffer || CalcFieldsCount() == 0) return;

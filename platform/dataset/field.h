@@ -168,6 +168,12 @@ class TFields {
 
     int Count() const { return static_cast<int>(items_.size()); }
     TField& operator[](int index) const;
+    // Calculated and lookup fields; asked for every record fetched.
+    int CalculatedCount() const {
+        int n = 0;
+        for (const auto& f : items_) n += f->Calculated();
+        return n;
+    }
     // Name compared ignoring case; nullptr when absent.
     TField* FindField(std::string_view name) const;
     // Raises "<dataset>: Field '<name>' not found" when absent.

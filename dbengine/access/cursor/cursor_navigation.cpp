@@ -72,15 +72,21 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
     if (const auto* hits = physicalHits()) {
         // The visible records are known: the next or prior one of the list.
         const bool fromEdge = forward ? bof_ : eof_;
+        const std::size_t last = hits_.last;
         auto it = fromEdge ? (forward ? hits->begin() : hits->end())
-                           : (forward ? std::upper_bound(hits->begin(), hits->end(), currentId_,
-                                                         recordIdLess)
-                                      : std::lower_bound(hits->begin(), hits->end(), currentId_,
-                                                         recordIdLess));
+                  // Walking on from the record the last step took.
+                  : last < hits->size() && (*hits)[last] == currentId_
+                      ? hits->begin() + static_cast<std::ptrdiff_t>(forward ? last + 1 : last)
+                  : forward ? std::upper_bound(hits->begin(), hits->end(), currentId_, recordIdLess)
+                            : std::lower_bound(hits->begin(), hits->end(), currentId_, recordIdLess);
         while (forward ? it != hits->end() : it != hits->begin()) {
-            const TABSRecordID id = forward ? *it++ : *--it;
+            if (!forward) --it;
+            const TABSRecordID id = *it;
+            const auto at = static_cast<std::size_t>(it - hits->begin());
+            if (forward) ++it;
             if (!readRecord(id, spare_)) continue;
             takeRecord(id, spare_, {});
+            hits_.last = at;
             return true;
         }
         return false;

@@ -188,6 +188,17 @@ TEST_F(DevicesTable, IntegerEqualityOnAnIndexInPhysicalOrderFindsExactlyItsMatch
         cursor->ClearLinkedExpression();
         cursor->ClearFilterExpression();
     }
+    // Matches found through the index are stepped both ways in physical order.
+    cursor->SetFilterExpression("Code >= 2", false, false);
+    EXPECT_THAT(Walk(*cursor, "Name"), ElementsAre("Pump", "Gauge", "Meter", "Filter"));
+    EXPECT_THAT(WalkBack(*cursor, "Name"), ElementsAre("Filter", "Meter", "Gauge", "Pump"));
+    auto buffer = Buffer(*cursor);
+    cursor->First();
+    for (const char* expected : {"Pump", "Gauge", "Meter"})
+        ASSERT_EQ((cursor->GetRecord(TABSGetMode::Next, buffer.data()), Str(*cursor, buffer, "Name")),
+                  expected);
+    ASSERT_EQ(cursor->GetRecord(TABSGetMode::Prior, buffer.data()), cgrOk);
+    EXPECT_EQ(Str(*cursor, buffer, "Name"), "Gauge");
 }
 
 TEST_F(DevicesTable, RecordThatStopsPassingTheFilterIsNotCurrentAnyMore) {

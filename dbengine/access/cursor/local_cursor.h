@@ -255,6 +255,7 @@ class TABSLocalCursor : public TABSCursor {
         bool usable = false;
         std::uint64_t version = 0;
         std::vector<TABSRecordID> ids;
+        std::size_t last = 0;  // where the last step landed: the next one starts there
     };
     // Only the range and perhaps a row limit: every entry of the span is visible.
     bool spanIsExact() const { return !filter_ && !linked_ && !callback_; }
