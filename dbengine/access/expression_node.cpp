@@ -112,22 +112,40 @@ void TABSExprNodeComparison::Bind(const TABSRecordSource* source) {
             isStorageString(other.ResultType()) && !isStorageWideString(other.ResultType()))
             constant->MutableValue().ConvertTo(StorageType::AnsiString);
     }
+    fieldSide_ = -1;
+    for (int side = 0; side < 2; ++side)
+        if (children_[side]->nodeClass() == NodeClass::Field &&
+            dynamic_cast<const TABSExprNodeConst*>(children_[1 - side].get()))
+            fieldSide_ = side;
 }
 
-const TABSVariant& TABSExprNodeComparison::Evaluate() {
+int TABSExprNodeComparison::compareSides() {
+    ValueRef field;
+    if (fieldSide_ >= 0 && !partial &&
+        static_cast<const TABSExprNodeField&>(*children_[fieldSide_]).Peek(field)) {
+        // A field against a constant: the field is compared where the record
+        // holds it, without a value made of it first.
+        const TABSVariant& c = children_[1 - fieldSide_]->Evaluate();
+        const ValueRef constant{c.data(), c.dataSize(), c.type(), c.IsNull()};
+        return fieldSide_ == 0 ? CompareBuffers(field, constant, caseInsensitive, -1)
+                               : CompareBuffers(constant, field, caseInsensitive, -1);
+    }
     const TABSVariant& left = children_[0]->Evaluate();
     const TABSVariant& right = children_[1]->Evaluate();
-    int code;
     // A partial comparison runs over the constant's length; the constant may stand on either side.
     if (partial && children_[0]->IsConstant() && !children_[1]->IsConstant()) {
-        code = right.Compare(left, true, true, caseInsensitive);
+        int code = right.Compare(left, true, true, caseInsensitive);
         if (code == cmpLess) code = cmpGreater;
         else if (code == cmpGreater) code = cmpLess;
         else if (code == cmpLeftNull) code = cmpRightNull;
         else if (code == cmpRightNull) code = cmpLeftNull;
-    } else {
-        code = left.Compare(right, true, partial, caseInsensitive);
+        return code;
     }
+    return left.Compare(right, true, partial, caseInsensitive);
+}
+
+const TABSVariant& TABSExprNodeComparison::Evaluate() {
+    int code = compareSides();
     if (code >= cmpLeftNull) {
         if (!nullAsValue) {
             setLogical(false);

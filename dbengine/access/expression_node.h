@@ -114,6 +114,9 @@ public:
     const std::string& FieldName() const { return fieldName_; }
     int FieldIndex() const { return index_; }
     bool IsBound() const { return source_ != nullptr; }
+    // The field's bytes in the current record when the source lends them
+    // (TABSRecordSource::PeekField).
+    bool Peek(ValueRef& out) const { return source_ && source_->PeekField(index_, out); }
 
 private:
     std::string tableName_;
@@ -148,6 +151,14 @@ public:
     bool IsConstant() const override { return childrenConstant(*this); }
     // Null sorts before every value and equals null, instead of making the comparison false.
     bool nullAsValue = false;
+
+private:
+    // The code of comparing the two sides, as TABSVariant::Compare gives it
+    // with raw null codes.
+    int compareSides();
+    // The side that is a field compared with a constant on the other, -1
+    // when the comparison is not of that shape.
+    int fieldSide_ = -1;
 };
 
 }  // namespace kvarnis::engine

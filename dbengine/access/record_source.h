@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dbengine/values/abs_variant.h"
+#include "dbengine/values/value_comparison.h"
 
 namespace kvarnis::engine {
 
@@ -31,6 +32,14 @@ public:
     // of the field's type. `out` may borrow the record's buffer until the
     // record changes.
     virtual void ReadField(int index, TABSVariant& out) const = 0;
+    // The bytes of a field that is neither text nor a BLOB, where the current
+    // record holds them: what ReadField would lend a value, without making
+    // one. False when the source does not lend them; ReadField then answers.
+    virtual bool PeekField(int index, ValueRef& out) const {
+        (void)index;
+        (void)out;
+        return false;
+    }
 };
 
 }  // namespace kvarnis::engine

@@ -12,6 +12,8 @@ namespace {
 // Pages a walk reads ahead: at first, and at most once it has grown.
 constexpr std::size_t kFirstReadAhead = 4;
 constexpr std::size_t kMaxReadAhead = 64;
+// Records of a page whose starts a walk asks the processor for at once.
+constexpr int kPrefetchedSlots = 16;
 
 // RecordPageIndex is ordered by page number. A walk along it that does not
 // reach a higher number has met a damaged index (a leaf chain turning back),
@@ -291,6 +293,10 @@ bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID
     auto visitPage = [&](PageNo p, int slot) {
         PinnedPage page(pages_, session, p);
         if (!IsTableRecordPage(*page)) return PageWalk::NotOurs;
+        // The visitor reads each record from its start: asking for the
+        // starts of the first few together overlaps their loads.
+        for (int s = 0; s < std::min(recordsPerPage_, kPrefetchedSlots); ++s)
+            __builtin_prefetch(slotData(*page, s));
         for (int s = forward ? nextUsedSlot(*page, slot) : priorUsedSlot(*page, slot); s >= 0;
              s = forward ? nextUsedSlot(*page, s) : priorUsedSlot(*page, s))
             if (!visit({p, static_cast<std::uint16_t>(s)}, slotData(*page, s)))

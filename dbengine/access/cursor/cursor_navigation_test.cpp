@@ -201,6 +201,78 @@ TEST_F(DevicesTable, IntegerEqualityOnAnIndexInPhysicalOrderFindsExactlyItsMatch
     EXPECT_EQ(Str(*cursor, buffer, "Name"), "Gauge");
 }
 
+TEST(CursorFilter, FieldAgainstConstantComparesInPlaceAsAValueWould) {
+    // Fields of several fixed-size types, compared where the stored record
+    // holds them; row "n" has every field null.
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Name", DeclaredType::String, 10);
+    fields.Add("I", DeclaredType::Integer);
+    fields.Add("S", DeclaredType::Smallint);
+    fields.Add("W", DeclaredType::Word);
+    fields.Add("F", DeclaredType::Double);
+    fields.Add("L", DeclaredType::Logical);
+    fields.Add("D", DeclaredType::Date);
+    auto cursor = db.Create("Typed", fields, {});
+    auto value = [](StorageType type, auto set) {
+        TABSVariant v(type);
+        set(v);
+        return v;
+    };
+    for (int i : {-3, 0, 5}) {
+        const FieldValues row = {
+            {"Name", Text("r" + std::to_string(i))},
+            {"I", Int(i)},
+            {"S", value(StorageType::Smallint, [&](TABSVariant& v) { v.SetSmallint(static_cast<std::int16_t>(i * 1000)); })},
+            {"W", value(StorageType::Word, [&](TABSVariant& v) { v.SetWord(static_cast<std::uint16_t>(i + 3)); })},
+            {"F", value(StorageType::Double, [&](TABSVariant& v) { v.SetDouble(i + 0.5); })},
+            {"L", value(StorageType::Logical, [&](TABSVariant& v) { v.SetLogical(i > 0); })},
+            {"D", value(StorageType::Date, [&](TABSVariant& v) { v.SetDate(730120 + i); })},
+        };
+        ASSERT_EQ(Insert(*cursor, row), erOk);
+    }
+    ASSERT_EQ(Insert(*cursor, {{"Name", Text("n")}}), erOk);
+    struct Case {
+        const char* filter;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"I = 5", {"r5"}},
+        {"5 = I", {"r5"}},
+        {"I <> 5", {"r-3", "r0"}},
+        {"I >= 0", {"r0", "r5"}},
+        {"0 > I", {"r-3"}},
+        {"I = 5.0", {"r5"}},
+        {"I < 0.5", {"r-3", "r0"}},
+        {"S = 5000", {"r5"}},
+        {"S > 70000", {}},
+        {"W > -1", {"r-3", "r0", "r5"}},
+        {"W = 8", {"r5"}},
+        {"F = 5.5", {"r5"}},
+        {"F < 0", {"r-3"}},
+        {"F > 0", {"r0", "r5"}},
+        {"L = TRUE", {"r5"}},
+        {"L <> TRUE", {"r-3", "r0"}},
+        {"D = DATE '2000-01-01'", {"r0"}},
+        {"D > DATE '2000-01-01'", {"r5"}},
+        {"I IS NULL", {"n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        cursor->SetFilterExpression(c.filter, false, false);
+        EXPECT_EQ(Walk(*cursor, "Name"), c.names);
+    }
+    cursor->ClearFilterExpression();
+    // A search for null finds the row whose field is null.
+    ASSERT_TRUE(cursor->Locate("I", {TABSVariant(StorageType::Integer)}, false, false));
+    auto buffer = Buffer(*cursor);
+    ASSERT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
+    EXPECT_EQ(Str(*cursor, buffer, "Name"), "n");
+    ASSERT_TRUE(cursor->Locate("W", {Int(3)}, false, false));
+    ASSERT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
+    EXPECT_EQ(Str(*cursor, buffer, "Name"), "r0");
+}
+
 TEST_F(DevicesTable, RecordThatStopsPassingTheFilterIsNotCurrentAnyMore) {
     cursor->SetFilterExpression("Kind = 'mech'", false, false);
     auto buffer = Seek(*cursor, "Name", "Valve");

@@ -175,6 +175,18 @@ void TABSLocalCursor::ReadField(int index, TABSVariant& out) const {
                 slot.type);
 }
 
+bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
+    checkFieldNo(index);
+    const auto& slot = layout_.Field(index);
+    if (IsBlobStorageType(slot.type) || isStorageString(slot.type)) return false;
+    const bool stored = sourceStored_ != nullptr;
+    const std::uint8_t* record =
+        stored ? sourceStored_ : (sourceRecord_ ? sourceRecord_ : scratch_.data());
+    out = {record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize, slot.type,
+           TABSRecordLayout::IsNull(record, index)};
+    return true;
+}
+
 void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVariant& out,
                                    bool storedLayout) const {
     // A memo reads as its text, a binary BLOB as null: expressions compare
