@@ -71,22 +71,25 @@ void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const
 bool TABSLocalCursor::stepPhysical(bool forward) {
     if (const auto* hits = physicalHits()) {
         // The visible records are known: the next or prior one of the list.
-        const bool fromEdge = forward ? bof_ : eof_;
+        // `at` is where the step looks next: the index of the next record
+        // going forwards, one past the prior one going backwards.
         const std::size_t last = hits_.last;
-        auto it = fromEdge ? (forward ? hits->begin() : hits->end())
-                  // Walking on from the record the last step took.
-                  : last < hits->size() && (*hits)[last] == currentId_
-                      ? hits->begin() + static_cast<std::ptrdiff_t>(forward ? last + 1 : last)
-                  : forward ? std::upper_bound(hits->begin(), hits->end(), currentId_, recordIdLess)
-                            : std::lower_bound(hits->begin(), hits->end(), currentId_, recordIdLess);
-        while (forward ? it != hits->end() : it != hits->begin()) {
-            if (!forward) --it;
-            const TABSRecordID id = *it;
-            const auto at = static_cast<std::size_t>(it - hits->begin());
-            if (forward) ++it;
+        std::size_t at;
+        if (forward ? bof_ : eof_)
+            at = forward ? 0 : hits->size();
+        else if (last < hits->size() && (*hits)[last] == currentId_)
+            at = forward ? last + 1 : last;  // on from the record the last step took
+        else
+            at = static_cast<std::size_t>(
+                (forward ? std::upper_bound(hits->begin(), hits->end(), currentId_, recordIdLess)
+                         : std::lower_bound(hits->begin(), hits->end(), currentId_, recordIdLess)) -
+                hits->begin());
+        while (forward ? at < hits->size() : at > 0) {
+            const std::size_t i = forward ? at++ : --at;
+            const TABSRecordID id = (*hits)[i];
             if (!readRecord(id, spare_)) continue;
             takeRecord(id, spare_, {});
-            hits_.last = at;
+            hits_.last = i;
             return true;
         }
         return false;

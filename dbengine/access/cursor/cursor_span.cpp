@@ -54,8 +54,9 @@ const std::vector<TABSRecordID>* TABSLocalCursor::physicalHits() {
     if (expressionsAloneTest() && !linked_ && plan.CandidatesAreMatches() &&
         conjunctCount(*filter_) == 1) {
         // The filter is that one equality: the index has found the matches.
-        for (const TABSRecordID& id : candidates)
-            if (!keep(id)) break;
+        hits_.ids = std::move(candidates);
+        if (rowLimit_ > 0 && static_cast<std::int64_t>(hits_.ids.size()) > rowLimit_)
+            hits_.ids.resize(static_cast<std::size_t>(rowLimit_));
         return &hits_.ids;
     }
     if (expressionsAloneTest()) {

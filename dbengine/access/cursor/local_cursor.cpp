@@ -154,14 +154,15 @@ StorageType TABSLocalCursor::FieldType(int index) const {
 
 std::int32_t TABSLocalCursor::FieldSize(int index) const { return FieldDefinition(index).size; }
 
+std::pair<const std::uint8_t*, bool> TABSLocalCursor::sourceBytes() const {
+    if (sourceStored_) return {sourceStored_, true};
+    return {sourceRecord_ ? sourceRecord_ : scratch_.data(), false};
+}
+
 void TABSLocalCursor::ReadField(int index, TABSVariant& out) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
-    // Both layouts start with the same null bitmap and differ only in the
-    // width of BLOB references, so a stored record is read at stored offsets.
-    const bool stored = sourceStored_ != nullptr;
-    const std::uint8_t* record =
-        stored ? sourceStored_ : (sourceRecord_ ? sourceRecord_ : scratch_.data());
+    const auto [record, stored] = sourceBytes();
     if (TABSRecordLayout::IsNull(record, index)) {
         out.Clear(slot.type);
         return;
@@ -179,9 +180,7 @@ bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
     if (IsBlobStorageType(slot.type) || isStorageString(slot.type)) return false;
-    const bool stored = sourceStored_ != nullptr;
-    const std::uint8_t* record =
-        stored ? sourceStored_ : (sourceRecord_ ? sourceRecord_ : scratch_.data());
+    const auto [record, stored] = sourceBytes();
     out = {record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize, slot.type,
            TABSRecordLayout::IsNull(record, index)};
     return true;

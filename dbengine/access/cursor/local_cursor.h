@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbengine/access/abs_expression.h"
@@ -190,6 +191,10 @@ class TABSLocalCursor : public TABSCursor {
     // Orders and positions.
     TABSCursorOrder& order();
     void resetOrder();
+    // The record expressions read now, and whether it has the stored layout.
+    // Both layouts start with the same null bitmap and differ only in the
+    // width of BLOB references, so a stored record is read at stored offsets.
+    std::pair<const std::uint8_t*, bool> sourceBytes() const;
     // Reads record `id` into scratch; false when it cannot be read.
     bool readRecord(const TABSRecordID& id, std::vector<std::uint8_t>& into);
     void setPosition(const TABSRecordID& id, const std::uint8_t* record);
