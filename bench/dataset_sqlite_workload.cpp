@@ -5,6 +5,11 @@
 //
 //   kvarnis-bench dataset-sqlite [--rows N] [--locates N] [--scans N]
 //                                [--opens N] [--cache PAGES] [--dir FOLDER]
+//                                [--runs N]
+//
+// With --runs N (default 3) the sides run N times each, taking turns, and the
+// table shows each step's median: the ratios of single runs on a busy machine
+// swing too far to read.
 
 #include <unistd.h>
 
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/bench_options.h"
 #include "bench/dataset_sides.h"
@@ -65,7 +71,7 @@ int runDatasetSqliteSide(std::span<const std::string_view> args) {
 
 int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     const BenchOptions options(args,
-                               {"--rows", "--locates", "--scans", "--opens", "--cache", "--dir"});
+                               {"--rows", "--locates", "--scans", "--opens", "--cache", "--dir", "--runs"});
     DatasetRun run;
     run.table.rows = options.Number("--rows", 100000);
     run.table.batch = 1000;
@@ -74,11 +80,12 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     run.locates = options.Number("--locates", 1000);
     run.scans = options.Number("--scans", 200);
     run.opens = options.Number("--opens", 20);
-    if (run.table.rows < 1 || run.table.cachePages < 1 || run.locates < 0 || run.scans < 0 ||
-        run.opens < 0)
+    const long runs = options.Number("--runs", 3);
+    if (run.table.rows < 1 || run.table.cachePages < 1 || runs < 1 || run.locates < 0 ||
+        run.scans < 0 || run.opens < 0)
         throw std::invalid_argument(
-            "--rows and --cache must be positive; --locates, --scans and --opens cannot be "
-            "negative");
+            "--rows, --cache and --runs must be positive; --locates, --scans and --opens cannot "
+            "be negative");
     const fs::path dir = options.Text("--dir", fs::temp_directory_path().string());
     const std::string stem = "kvarnis_bench_dataset_" + std::to_string(::getpid());
     const fs::path programDir = dir / stem;
@@ -90,17 +97,24 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
         "  engine: a database component and table components, their Filter, Locate and Open; "
         "SQLite %s: a connection, prepared statements\n"
         "  filter-scan: %s\n  filter-index: %s\n"
-        "  %ld locates on Трубопровод, %ld on УчетНомер; the demo subdivision opened %ld times\n",
+        "  %ld locates on Трубопровод, %ld on УчетНомер; the demo subdivision opened %ld times\n"
+        "  each side run %ld times, taking turns; medians shown\n",
         UchetColumns().size(), run.table.rows, run.table.cachePages, SqliteVersion(),
-        FilterScanText().c_str(), FilterIndexText().c_str(), run.locates, run.scans, run.opens);
+        FilterScanText().c_str(), FilterIndexText().c_str(), run.locates, run.scans, run.opens, runs);
     const long idle = IdleChildPeakKib();
-    run.table.file = (dir / (stem + ".db")).string();
-    const SideReport ours = RunSide(sideArgs("kvarnis", run));
-    fs::remove(run.table.file);
-    run.table.file = (dir / (stem + ".sqlite")).string();
-    const SideReport ref = RunSide(sideArgs("sqlite", run));
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(run.table.file + suffix);
+    std::vector<SideReport> ourRuns, refRuns;
+    for (long i = 0; i < runs; ++i) {
+        run.table.file = (dir / (stem + ".db")).string();
+        ourRuns.push_back(RunSide(sideArgs("kvarnis", run)));
+        fs::remove(run.table.file);
+        run.table.file = (dir / (stem + ".sqlite")).string();
+        refRuns.push_back(RunSide(sideArgs("sqlite", run)));
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            fs::remove(run.table.file + suffix);
+    }
     fs::remove_all(programDir);
+    const SideReport ours = MedianReport(ourRuns);
+    const SideReport ref = MedianReport(refRuns);
 
     std::printf("\n");
     PrintSideBySide("kvarnis", ours, "sqlite", ref, idle);

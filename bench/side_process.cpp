@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -139,6 +140,27 @@ SideReport RunSide(const std::vector<std::string>& args) {
         throw std::runtime_error("side failed:" + command + "\n" + output);
     }
     return ParseSideReport(output);
+}
+
+SideReport MedianReport(const std::vector<SideReport>& runs) {
+    if (runs.empty()) return {};
+    SideReport median = runs.front();
+    auto middle = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    for (auto& [step, time] : median.steps) {
+        std::vector<double> walls, cpus;
+        for (const SideReport& run : runs) {
+            const StepTime t = run.Time(step);
+            if (t.wall < 0) continue;
+            walls.push_back(t.wall);
+            cpus.push_back(t.cpu);
+        }
+        time = {middle(walls), middle(cpus)};
+    }
+    for (const SideReport& run : runs) median.peakKib = std::max(median.peakKib, run.peakKib);
+    return median;
 }
 
 long IdleChildPeakKib() { return RunSide({"--side", "idle"}).peakKib; }

@@ -63,6 +63,13 @@ SideReport ParseSideReport(const std::string& output);
 // its output.
 SideReport RunSide(const std::vector<std::string>& args);
 
+// One report made of several runs of the same side: each step's wall and CPU
+// times are the medians over the runs that printed it (the upper middle for
+// an even count), the facts and step order are the first run's and the peak is
+// the highest. A busy machine slows single runs by far more than it slows the
+// middle one.
+SideReport MedianReport(const std::vector<SideReport>& runs);
+
 // The peak memory of a child that does nothing: what every side pays before
 // it starts working.
 long IdleChildPeakKib();

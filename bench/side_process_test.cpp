@@ -25,5 +25,20 @@ TEST(SideReport, ReadsStepsFactsAndPeakAndSkipsOtherLines) {
     EXPECT_EQ(r.peakKib, 20480);
 }
 
+TEST(SideReport, MedianOfRunsTakesEachStepsMiddleTimeAndTheHighestPeak) {
+    const SideReport median = MedianReport({
+        ParseSideReport("step scan 3 2.5\nstep open 1 1\nfact sum 7\npeak 100\n"),
+        ParseSideReport("step scan 1 0.5\nstep open 9 9\nfact sum 8\npeak 300\n"),
+        ParseSideReport("step scan 2 1.5\npeak 200\n"),  // died before "open"
+    });
+    ASSERT_EQ(median.steps.size(), 2u);
+    EXPECT_DOUBLE_EQ(median.Time("scan").wall, 2);
+    EXPECT_DOUBLE_EQ(median.Time("scan").cpu, 1.5);
+    EXPECT_DOUBLE_EQ(median.Time("open").wall, 9);  // upper middle of two
+    EXPECT_EQ(median.Fact("sum"), "7");
+    EXPECT_EQ(median.peakKib, 300);
+    EXPECT_TRUE(MedianReport({}).steps.empty());
+}
+
 }  // namespace
 }  // namespace kvarnis::bench
