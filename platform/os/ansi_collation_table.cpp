@@ -213,10 +213,10 @@ int AnsiCollationTable::compareLevel(std::string_view a, std::string_view b,
 }
 
 std::optional<int> AnsiCollationTable::Compare(std::string_view a, std::string_view b,
-                                               bool ignoreCase) const {
+                                               bool ignoreCase, std::size_t shared) const {
     // A start the texts share weighs the same in both at every level, so the
     // rest decides, unless a contraction could reach across its end.
-    std::size_t same = 0;
+    std::size_t same = shared;
     const std::size_t shorter = std::min(a.size(), b.size());
     while (same < shorter && a[same] == b[same]) ++same;
     if (same > 0 && inContraction_[static_cast<unsigned char>(a[same - 1])]) return std::nullopt;

@@ -46,8 +46,24 @@ class AnsiCollationTable {
 
     // <0, 0 or >0 as the collator would answer at tertiary strength, or at
     // secondary strength when ignoring case; nothing when a byte of either
-    // text needs the collator.
-    std::optional<int> Compare(std::string_view a, std::string_view b, bool ignoreCase) const;
+    // text needs the collator. The texts share at least their first `shared`
+    // bytes.
+    std::optional<int> Compare(std::string_view a, std::string_view b, bool ignoreCase,
+                               std::size_t shared = 0) const;
+
+    // For texts that are the same before `at` and differ there: the order
+    // when the two bytes at `at` decide it alone (letters of different
+    // primary weight, neither joined to the byte before), else nothing.
+    std::optional<int> CompareAtDifference(std::string_view a, std::string_view b,
+                                           std::size_t at) const {
+        const auto x = static_cast<unsigned char>(a[at]), y = static_cast<unsigned char>(b[at]);
+        if (kind_[x] != Simple || kind_[y] != Simple ||
+            (at > 0 && inContraction_[static_cast<unsigned char>(a[at - 1])]))
+            return std::nullopt;
+        const std::uint16_t p = primarySeq_[x][0], q = primarySeq_[y][0];
+        if (p == q) return std::nullopt;
+        return p < q ? -1 : 1;
+    }
 
   private:
     enum Kind : std::uint8_t { Ignorable, Simple, Expanding, Complex };

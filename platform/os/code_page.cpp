@@ -179,7 +179,19 @@ std::string recode(std::string_view text, const SingleByteTable& from, const Sin
 
 }  // namespace
 
-void setAnsiCodePage(const std::string& name) { ansiSlot() = buildTable(name); }
+namespace {
+unsigned& codePageGeneration() {
+    static unsigned generation = 0;
+    return generation;
+}
+}  // namespace
+
+unsigned ansiCodePageGeneration() { return codePageGeneration(); }
+
+void setAnsiCodePage(const std::string& name) {
+    ansiSlot() = buildTable(name);
+    ++codePageGeneration();
+}
 const std::string& ansiCodePage() { return ansi().name; }
 
 void setOemCodePage(const std::string& name) { oemSlot() = buildTable(name); }

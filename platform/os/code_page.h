@@ -14,6 +14,8 @@ namespace kvarnis::os {
 // for a character set that is not single-byte.
 void setAnsiCodePage(const std::string& name);
 const std::string& ansiCodePage();
+// Counts the calls of setAnsiCodePage, as regionalSettingsGeneration does.
+unsigned ansiCodePageGeneration();
 
 std::string ansiToUtf8(std::string_view ansi);
 std::string utf8ToAnsi(std::string_view utf8);

@@ -3,6 +3,7 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,14 +61,22 @@ const AnsiCollationTable* ansiTable() {
     struct Cache {
         std::string locale, codePage;
         std::unique_ptr<AnsiCollationTable> table;
+        // The settings' generations when the names were last compared: an
+        // index search asks for the table at every key it compares.
+        unsigned settings = 0, codePages = 0;
     };
     thread_local Cache cache;
-    const std::string& locale = userLocale();
-    const std::string& codePage = ansiCodePage();
-    if (!cache.table || cache.locale != locale || cache.codePage != codePage) {
-        cache.table = std::make_unique<AnsiCollationTable>(collator(false));
-        cache.locale = locale;
-        cache.codePage = codePage;
+    const unsigned settings = regionalSettingsGeneration(), codePages = ansiCodePageGeneration();
+    if (!cache.table || cache.settings != settings || cache.codePages != codePages) {
+        const std::string& locale = userLocale();
+        const std::string& codePage = ansiCodePage();
+        if (!cache.table || cache.locale != locale || cache.codePage != codePage) {
+            cache.table = std::make_unique<AnsiCollationTable>(collator(false));
+            cache.locale = locale;
+            cache.codePage = codePage;
+        }
+        cache.settings = settings;
+        cache.codePages = codePages;
     }
     return cache.table->Usable() ? cache.table.get() : nullptr;
 }
@@ -85,10 +94,26 @@ int compareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase) 
 }
 
 int compareAnsi(std::string_view a, std::string_view b, bool ignoreCase) {
-    if (a == b) return 0;
-    if (const AnsiCollationTable* table = ansiTable())
-        if (const std::optional<int> r = table->Compare(a, b, ignoreCase)) return *r;
+    return compareAnsiSharing(a, b, 0, ignoreCase);
+}
+
+int compareAnsiSharing(std::string_view a, std::string_view b, std::size_t shared,
+                       bool ignoreCase) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    while (shared < shorter && a[shared] == b[shared]) ++shared;
+    if (shared == a.size() && shared == b.size()) return 0;
+    if (const AnsiCollationTable* table = ansiTable()) {
+        if (shared < shorter)
+            if (const std::optional<int> r = table->CompareAtDifference(a, b, shared)) return *r;
+        if (const std::optional<int> r = table->Compare(a, b, ignoreCase, shared)) return *r;
+    }
     return compareAnsiByCollator(a, b, ignoreCase);
+}
+
+int compareAnsiAtDifference(std::string_view a, std::string_view b, std::size_t at) {
+    if (const AnsiCollationTable* table = ansiTable())
+        if (const std::optional<int> r = table->CompareAtDifference(a, b, at)) return *r;
+    return 0;
 }
 
 int compareAnsiByCollator(std::string_view a, std::string_view b, bool ignoreCase) {

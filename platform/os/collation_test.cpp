@@ -126,11 +126,23 @@ TEST_F(CollationTest, AnsiTextOrdersAsTheCollatorOrdersIt) {
                                            std::pair{"en_US", "windows-1252"}, std::pair{"de_DE", "windows-1252"}}) {
         setRegionalSettings(regionalSettingsFor(locale));
         setAnsiCodePage(codePage);
-        for (const auto& [a, b] : samplePairs(20000))
-            for (bool ignoreCase : {false, true})
-                ASSERT_EQ(compareAnsi(a, b, ignoreCase), compareAnsiByCollator(a, b, ignoreCase))
+        for (const auto& [a, b] : samplePairs(20000)) {
+            // Where the texts part: what a search that walked there passes on.
+            const std::size_t shorter = std::min(a.size(), b.size());
+            std::size_t at = 0;
+            while (at < shorter && a[at] == b[at]) ++at;
+            for (bool ignoreCase : {false, true}) {
+                const int expected = compareAnsiByCollator(a, b, ignoreCase);
+                ASSERT_EQ(compareAnsi(a, b, ignoreCase), expected)
                     << locale << " " << codePage << " \"" << ansiToUtf8(a) << "\" / \"" << ansiToUtf8(b)
                     << "\"" << (ignoreCase ? " ignoring case" : "");
+                ASSERT_EQ(compareAnsiSharing(a, b, at, ignoreCase), expected) << ansiToUtf8(a) << " / " << ansiToUtf8(b);
+                // The two parting bytes either decide alone, as the whole texts would, or defer.
+                if (at < shorter)
+                    if (const int decided = compareAnsiAtDifference(a, b, at))
+                        ASSERT_EQ(decided, expected) << ansiToUtf8(a) << " / " << ansiToUtf8(b);
+            }
+        }
     }
     setAnsiCodePage(savedCodePage);
 }

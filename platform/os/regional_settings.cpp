@@ -349,7 +349,17 @@ const RegionalSettings& regionalSettings() {
     return *settings;
 }
 
+namespace {
+unsigned& settingsGeneration() {
+    static unsigned generation = 0;
+    return generation;
+}
+}  // namespace
+
+unsigned regionalSettingsGeneration() { return settingsGeneration(); }
+
 void setRegionalSettings(const RegionalSettings& settings) {
+    ++settingsGeneration();
     // Assigned in place, so references handed out earlier stay valid.
     auto& current = currentSettings();
     if (current)

@@ -44,6 +44,9 @@ const std::string& userLocale();
 const RegionalSettings& regionalSettings();
 // Replaces the settings (used by tests and by imports that set their own).
 void setRegionalSettings(const RegionalSettings& settings);
+// Counts the calls of setRegionalSettings: what is built from the settings
+// checks it instead of comparing the locale name on every use.
+unsigned regionalSettingsGeneration();
 
 // The locale the environment names, as an ICU id ("ru_RU.UTF-8" -> "ru_RU").
 std::string environmentLocale();
