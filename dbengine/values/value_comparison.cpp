@@ -5,6 +5,7 @@
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/values/value_conversion.h"
+#include "dbengine/values/text_buffer_comparison.h"
 #include "dbengine/values/value_errors.h"
 #include "dbengine/values/x87_extended.h"
 #include "platform/os/collation.h"
@@ -40,9 +41,7 @@ int compareSameType(const ValueRef& l, const ValueRef& r, StorageType type, bool
     case S::AnsiString:
     case S::Bytes:
     case S::VarBytes:
-        // Views on the buffers: index searches compare many keys.
-        return fromSign(os::compareAnsi(prefix(ansiTextView(a, l.size), partialLength),
-                                        prefix(ansiTextView(b, r.size), partialLength), caseInsensitive));
+        return fromSign(CompareAnsiBuffers(l, r, caseInsensitive, partialLength));
     case S::FixedWideString:
     case S::WideString:
         return fromSign(os::compareUtf16(prefix(wideTextOf(a, l.size), partialLength),

@@ -98,6 +98,22 @@ TEST_F(ValueComparisonTest, StringsFollowTheLocaleCollation) {
         {ansi("abc", S::Memo), ansi("ABC", S::Memo), true, -1, cmpEqual},
         {ansi("abd", S::Memo), ansi("abc"), false, -1, cmpGreater},
         {RawValue{S::Bytes, {'a', 'b', 0}}, RawValue{S::Bytes, {'a', 'c', 0}}, false, -1, cmpLess},
+        // Fixed buffers as keys hold them: the text ends at the first zero
+        // byte, whatever follows it, also inside the eight bytes compared at
+        // once, and texts that share long starts part where they differ.
+        {RawValue{S::FixedAnsiString, {'a', 'b', 0, 'x', 'y'}},
+         RawValue{S::FixedAnsiString, {'a', 'b', 0, 'z', 'z'}}, false, -1, cmpEqual},
+        {RawValue{S::FixedAnsiString, {'a', 'b', 0, 'x', 'y', 'z', 'q', 'r', 's', 't'}},
+         RawValue{S::FixedAnsiString, {'a', 'b', 'c', 0, 'y', 'z', 'q', 'r', 's', 't'}}, false, -1, cmpLess},
+        {cyr("Трубопровод подачи №12"), cyr("Трубопровод подачи №12"), false, -1, cmpEqual},
+        {cyr("Трубопровод подачи №12"), cyr("Трубопровод подачи №1"), false, -1, cmpGreater},
+        {cyr("Трубопровод подачи №12"), cyr("Трубопровод обратный №12"), false, -1, cmpGreater},
+        {cyr("Трубопровод подачи №12"), cyr("трубопровод подачи №12"), false, -1, cmpGreater},
+        {cyr("Трубопровод подачи №12"), cyr("трубопровод подачи №13"), true, -1, cmpLess},
+        {cyr("Трубопровод подачи №12"), cyr("Трубопровод подачи №13"), false, 20, cmpEqual},
+        {cyr("Трубопровод-подача"), cyr("Трубопроводподача"), false, -1, cmpLess},
+        {cyr("abcdefgh"), cyr("abcdefghi"), false, -1, cmpLess},  // parting at a word's end
+        {cyr("abcdefgh"), cyr("abcdefgH"), false, -1, cmpLess},
     };
     for (const auto& c : cases)
         EXPECT_EQ(compare(c.l, c.r, c.ignoreCase, c.partial), c.expected) << c.l << " vs " << c.r;

@@ -1,0 +1,46 @@
+#include "dbengine/values/text_buffer_comparison.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/os/collation.h"
+
+namespace kvarnis::engine {
+
+int CompareAnsiBuffers(const ValueRef& l, const ValueRef& r, bool caseInsensitive,
+                       std::int32_t partialLength) {
+    const auto* a = static_cast<const char*>(l.data);
+    const auto* b = static_cast<const char*>(r.data);
+    auto limit = [&](const char* p, std::int32_t size) {
+        if (!p || size <= 0) return std::size_t{0};
+        return static_cast<std::size_t>(partialLength >= 0 ? std::min(size, partialLength) : size);
+    };
+    const std::size_t na = limit(a, l.size), nb = limit(b, r.size);
+    const std::size_t both = std::min(na, nb);
+    // Eight bytes at a time while they agree and hold no zero byte, then one
+    // at a time: keys of one index often share long starts.
+    std::size_t i = 0;
+    for (; i + 8 <= both; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0) break;
+    }
+    while (i < both && a[i] == b[i] && a[i] != 0) ++i;
+    if (i < both && a[i] != 0 && b[i] != 0)
+        if (const int r = os::compareAnsiAtDifference(std::string_view(a, i + 1),
+                                                      std::string_view(b, i + 1), i))
+            return r;
+    auto length = [i](const char* p, std::size_t n) {
+        if (i == n) return i;
+        const void* end = std::memchr(p + i, 0, n - i);
+        return end ? static_cast<std::size_t>(static_cast<const char*>(end) - p) : n;
+    };
+    const std::size_t la = length(a, na), lb = length(b, nb);
+    if (la == i && lb == i) return 0;
+    return os::compareAnsiSharing(std::string_view(a, la), std::string_view(b, lb), i,
+                                  caseInsensitive);
+}
+
+}  // namespace kvarnis::engine
