@@ -27,8 +27,11 @@ void TABSPageManager::CheckPageCanBeDeleted(PageNo) {}
 bool TABSPageManager::ReadStoredVersion(PageNo, std::int32_t&) { return false; }
 
 TABSPageManager::SessionPages& TABSPageManager::sessionPages(std::int32_t session) {
+    if (session == lastSession_) return *lastSessionPages_;
     if (session == kInvalidSession) throw EABSException(20186, "Invalid Session ID");
-    return sessions_[session];
+    lastSessionPages_ = &sessions_[session];
+    lastSession_ = session;
+    return *lastSessionPages_;
 }
 
 TABSPage* TABSPageManager::GetPage(std::int32_t session, PageNo pageNo, bool revalidate,
@@ -275,6 +278,8 @@ void TABSPageManager::ClearPages() {
     std::lock_guard guard(mutex_);
     cache_.Clear();
     sessions_.clear();
+    lastSession_ = kInvalidSession;
+    lastSessionPages_ = nullptr;
 }
 
 }  // namespace kvarnis::engine

@@ -137,6 +137,10 @@ class TABSPageManager {
     std::size_t cacheCapacity_ = 65536;
     bool multiUser_ = false;
     std::map<std::int32_t, SessionPages> sessions_;
+    // The session looked up last: a walk pins and releases page after page
+    // for one session. Map nodes stay where they are until cleared.
+    std::int32_t lastSession_ = kInvalidSession;
+    SessionPages* lastSessionPages_ = nullptr;
 };
 
 // The default cache size: available memory / 1000 pages, at most 65536.
