@@ -56,6 +56,7 @@ void foldConstants(TABSExprNode::Ptr& node, bool termOfSum = false) {
 void TABSExpression::ParseFilter(const TABSRecordSource& source, std::string_view text, bool caseInsensitive,
                                  bool partialCompare) {
     root_.reset();
+    searchComparisons_.clear();
     options_ = {caseInsensitive, partialCompare};
     const TABSLexer lexer(text);
     const TABSTokenList& tokens = singleCommand(lexer);
@@ -69,6 +70,7 @@ void TABSExpression::ParseFilter(const TABSRecordSource& source, std::string_vie
 
 void TABSExpression::ParseValue(std::string_view text, const TABSRecordSource* source) {
     root_.reset();
+    searchComparisons_.clear();
     options_ = {};
     const TABSLexer lexer(text);
     const TABSTokenList& tokens = singleCommand(lexer);
@@ -91,9 +93,24 @@ bool TABSExpression::TestExpression(std::string_view text) {
     }
 }
 
+namespace {
+// A search value as the field compares with it: an integer or real value
+// for a date or time field is a platform date-time number.
+TABSVariant searchValue(StorageType fieldType, const TABSVariant& value) {
+    if (value.IsNull() || !isStorageDateTime(fieldType) ||
+        !(isStorageInteger(value.type()) || isStorageReal(value.type())))
+        return value;
+    TABSVariant dateTime;
+    dateTime.Clear(StorageType::DateTime);
+    dateTime.SetDateTimeFromPlatform(value.AsDouble());
+    return dateTime;
+}
+}  // namespace
+
 void TABSExpression::BuildSearch(const TABSRecordSource& source, std::string_view fieldNames,
                                  const std::vector<TABSVariant>& values, bool partial, bool caseInsensitive) {
     root_.reset();
+    searchComparisons_.clear();
     options_ = {caseInsensitive, partial};
     const std::vector<std::string> names = splitNames(fieldNames);
     if (names.size() != values.size())
@@ -103,14 +120,7 @@ void TABSExpression::BuildSearch(const TABSRecordSource& source, std::string_vie
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto field = std::make_unique<TABSExprNodeField>(std::string(), names[i]);
         field->Bind(&source);
-        TABSVariant value = values[i];
-        const StorageType fieldType = field->ResultType();
-        if (!value.IsNull() && isStorageDateTime(fieldType) &&
-            (isStorageInteger(value.type()) || isStorageReal(value.type()))) {
-            const double platform = value.AsDouble();
-            value.Clear(StorageType::DateTime);
-            value.SetDateTimeFromPlatform(platform);
-        }
+        TABSVariant value = searchValue(field->ResultType(), values[i]);
         auto comparison = std::make_unique<TABSExprNodeComparison>(opEqual);
         comparison->partial = partial;
         comparison->caseInsensitive = caseInsensitive;
@@ -120,18 +130,36 @@ void TABSExpression::BuildSearch(const TABSRecordSource& source, std::string_vie
         comparison->Bind(&source);
         comparisons.push_back(std::move(comparison));
     }
+    std::vector<TABSExprNodeComparison*> built;
+    for (const auto& c : comparisons) built.push_back(static_cast<TABSExprNodeComparison*>(c.get()));
     if (comparisons.size() == 1) {
         root_ = std::move(comparisons.front());
-        return;
+    } else {
+        auto conjunction = std::make_unique<TABSExprNodeBoolean>(opAnd);
+        for (auto& c : comparisons) conjunction->AddChild(std::move(c));
+        root_ = std::move(conjunction);
     }
-    auto conjunction = std::make_unique<TABSExprNodeBoolean>(opAnd);
-    for (auto& c : comparisons) conjunction->AddChild(std::move(c));
-    root_ = std::move(conjunction);
+    searchFields_ = std::string(fieldNames);
+    searchComparisons_ = std::move(built);
+}
+
+bool TABSExpression::RebindSearch(std::string_view fieldNames, const std::vector<TABSVariant>& values,
+                                  bool partial, bool caseInsensitive) {
+    if (searchComparisons_.empty() || searchComparisons_.size() != values.size() ||
+        fieldNames != searchFields_ || partial != options_.partialCompare ||
+        caseInsensitive != options_.caseInsensitive)
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        TABSExprNodeComparison& comparison = *searchComparisons_[i];
+        comparison.SetConstant(searchValue(comparison.children()[0]->ResultType(), values[i]));
+    }
+    return true;
 }
 
 void TABSExpression::BuildComparison(const TABSRecordSource& source, std::string_view fieldName,
                                      const TABSVariant& value, std::uint8_t op) {
     root_.reset();
+    searchComparisons_.clear();
     options_ = {};
     if (!isComparisonOp(op)) throw EABSException(errs::kUnknownOperator, "Unknown operator: '%s'", {operatorName(op)});
     auto comparison = std::make_unique<TABSExprNodeComparison>(op);
@@ -163,6 +191,9 @@ std::string TABSExpression::FieldName() const {
 
 void TABSExpression::AndWith(TABSExpression&& other) {
     if (!other.root_) return;
+    // Either side may have been a search; the conjunction is none.
+    searchComparisons_.clear();
+    other.searchComparisons_.clear();
     if (!root_) {
         root_ = std::move(other.root_);
         return;

@@ -35,6 +35,13 @@ public:
     void BuildSearch(const TABSRecordSource& source, std::string_view fieldNames,
                      const std::vector<TABSVariant>& values, bool partial, bool caseInsensitive);
 
+    // Puts `values` in the place of the constants of a search BuildSearch
+    // made for the same field list and options, as building it again would
+    // (a Locate repeated with other values spends much of its own work on
+    // building). False, with nothing changed, when this is no such search.
+    bool RebindSearch(std::string_view fieldNames, const std::vector<TABSVariant>& values,
+                      bool partial, bool caseInsensitive);
+
     // field <op> value, `op` one of the comparison codes.
     void BuildComparison(const TABSRecordSource& source, std::string_view fieldName, const TABSVariant& value,
                          std::uint8_t op);
@@ -72,6 +79,10 @@ public:
 private:
     TABSExprNode::Ptr root_;
     ExpressionOptions options_;
+    // BuildSearch's field list and its comparisons in the list's order; no
+    // comparisons for any other expression.
+    std::string searchFields_;
+    std::vector<TABSExprNodeComparison*> searchComparisons_;
 };
 
 }  // namespace kvarnis::engine

@@ -104,7 +104,21 @@ std::int32_t TABSExprNodeField::ResultSize() const { return source_ ? source_->F
 
 void TABSExprNodeComparison::Bind(const TABSRecordSource* source) {
     TABSExprNode::Bind(source);
-    // A wide constant against an ANSI string field is compared as ANSI text.
+    fitConstants();
+    fieldSide_ = -1;
+    for (int side = 0; side < 2; ++side)
+        if (children_[side]->nodeClass() == NodeClass::Field &&
+            dynamic_cast<const TABSExprNodeConst*>(children_[1 - side].get()))
+            fieldSide_ = side;
+}
+
+void TABSExprNodeComparison::SetConstant(TABSVariant value) {
+    if (fieldSide_ < 0) throw EABSException(errs::kNodeIsNotField, "Node is not a field");
+    static_cast<TABSExprNodeConst&>(*children_[1 - fieldSide_]).MutableValue() = std::move(value);
+    fitConstants();
+}
+
+void TABSExprNodeComparison::fitConstants() {
     for (int side = 0; side < 2; ++side) {
         auto* constant = dynamic_cast<TABSExprNodeConst*>(children_[side].get());
         const TABSExprNode& other = *children_[1 - side];
@@ -112,11 +126,6 @@ void TABSExprNodeComparison::Bind(const TABSRecordSource* source) {
             isStorageString(other.ResultType()) && !isStorageWideString(other.ResultType()))
             constant->MutableValue().ConvertTo(StorageType::AnsiString);
     }
-    fieldSide_ = -1;
-    for (int side = 0; side < 2; ++side)
-        if (children_[side]->nodeClass() == NodeClass::Field &&
-            dynamic_cast<const TABSExprNodeConst*>(children_[1 - side].get()))
-            fieldSide_ = side;
 }
 
 int TABSExprNodeComparison::compareSides() {

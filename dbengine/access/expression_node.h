@@ -151,8 +151,13 @@ public:
     bool IsConstant() const override { return childrenConstant(*this); }
     // Null sorts before every value and equals null, instead of making the comparison false.
     bool nullAsValue = false;
+    // Replaces the constant of a bound field-against-constant comparison
+    // and fits it to the field as Bind does.
+    void SetConstant(TABSVariant value);
 
 private:
+    // Makes a wide constant compared with an ANSI string field ANSI text.
+    void fitConstants();
     // The code of comparing the two sides, as TABSVariant::Compare gives it
     // with raw null codes.
     int compareSides();

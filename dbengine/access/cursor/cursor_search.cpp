@@ -10,8 +10,17 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
                              bool partialKey, bool caseInsensitive) {
     requireOpen();
     const auto guard = enterTable();
-    TABSExpression search;
-    search.BuildSearch(*this, fieldNames, values, partialKey, caseInsensitive);
+    TABSExpression nested;
+    TABSExpression& search = locating_ ? nested : locateSearch_;
+    if (!search.RebindSearch(fieldNames, values, partialKey, caseInsensitive))
+        search.BuildSearch(*this, fieldNames, values, partialKey, caseInsensitive);
+    const bool outer = !locating_;
+    locating_ = true;
+    struct Done {
+        bool& flag;
+        bool outer;
+        ~Done() { if (outer) flag = false; }
+    } done{locating_, outer};
 
     std::vector<TABSScanCondition> conditions = collectScanConditions(search);
     const std::vector<TABSScanCondition> filters = filterConditions();

@@ -174,6 +174,55 @@ TEST(CursorLocate, IntervalCountsAreExactOverAFewLeavesAndCloseBeyond) {
     }
 }
 
+TEST(CursorLocate, ALocateRepeatedWithOtherValuesFindsWhatAFreshSearchFinds) {
+    // One cursor keeps its search between calls on the same fields and puts
+    // the new values in; each answer must be what a cursor that has never
+    // searched gives, whatever the values' types (a wide text on an ANSI
+    // field, a platform date number for a date, null) and options.
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Code", DeclaredType::Integer);
+    fields.Add("Name", DeclaredType::String, 20);
+    fields.Add("Made", DeclaredType::Date);
+    auto cursor = db.Create("Parts", fields);
+    for (int code = 1; code <= 6; ++code) {
+        TABSVariant made(StorageType::Date);
+        made.SetDate(730119 + code);  // 2000-01-01 for code 1
+        FieldValues row{{"Code", Int(code)}, {"Made", made}};
+        if (code != 4) row.push_back({"Name", Text("N" + std::to_string(code))});
+        ASSERT_EQ(Insert(*cursor, row), erOk);
+    }
+    auto wide = [](std::u16string_view text) {
+        TABSVariant value(StorageType::WideString);
+        value.SetWideString(text);
+        return value;
+    };
+    auto date = [](std::int32_t day) {
+        TABSVariant value(StorageType::Date);
+        value.SetDate(day);
+        return value;
+    };
+    const std::vector<LocateCase> calls = {
+        {"Name", {Text("N3")}, false, false},   {"Name", {Text("N5")}, false, false},
+        {"Name", {Text("N9")}, false, false},   {"Name", {wide(u"N2")}, false, false},
+        {"Name", {TABSVariant()}, false, false}, {"Name", {Text("n6")}, false, true},
+        {"Name", {Text("N")}, true, false},     {"Name", {Text("N")}, false, false},
+        {"Code", {Int(4)}, false, false},       {"Code", {Text("6")}, false, false},
+        {"Code", {Int(99)}, false, false},      {"Made", {Int(36526)}, false, false},
+        {"Made", {date(730123)}, false, false}, {"Made", {Int(36527)}, false, false},
+        {"Code;Name", {Int(5), Text("N5")}, false, false},
+        {"Code;Name", {Int(5), Text("N3")}, false, false},
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const LocateCase& c = calls[i];
+        SCOPED_TRACE("call " + std::to_string(i) + " on " + c.names);
+        auto fresh = db.Open("Parts");
+        const bool expected = fresh->Locate(c.names, c.values, c.partial, c.caseInsensitive);
+        ASSERT_EQ(cursor->Locate(c.names, c.values, c.partial, c.caseInsensitive), expected);
+        if (expected) EXPECT_EQ(CurrentCode(*cursor), CurrentCode(*fresh));
+    }
+}
+
 TEST(CursorLocate, FirstMatchInTheCursorsOrderPartialCaseAndFailure) {
     CursorDatabase db;
     TABSAdvFieldDefs fields;

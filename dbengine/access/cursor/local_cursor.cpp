@@ -68,6 +68,7 @@ void TABSLocalCursor::OpenTable() {
 void TABSLocalCursor::loadDefinitions() {
     definition_ = table_->Metadata();
     layout_ = table_->Layout();
+    locateSearch_ = TABSExpression();
     FromStoredMetadata(definition_, tableName_, fieldDefs_, indexDefs_, constraintDefs_);
     scratch_.assign(static_cast<std::size_t>(layout_.MemoryRecordSize()), 0);
     indexName_.clear();

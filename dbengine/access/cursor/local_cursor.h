@@ -317,6 +317,12 @@ class TABSLocalCursor : public TABSCursor {
     std::unique_ptr<TABSExpression> linked_;
     std::function<bool(TABSLocalCursor&)> callback_;
     std::int64_t rowLimit_ = 0;
+    // The last Locate's search, kept for the next Locate on the same fields,
+    // which only puts its values in; dropped when the fields are loaded
+    // again. `locating_` keeps a Locate made during another (from a filter
+    // handler) from changing the search the outer one is using.
+    TABSExpression locateSearch_;
+    bool locating_ = false;
 
     // Record bitmap over the positions of the active order.
     TABSRecordBitmap bitmap_;  // over the span's entries when there is one
