@@ -138,9 +138,11 @@ TEST_F(CollationTest, AnsiTextOrdersAsTheCollatorOrdersIt) {
                     << "\"" << (ignoreCase ? " ignoring case" : "");
                 ASSERT_EQ(compareAnsiSharing(a, b, at, ignoreCase), expected) << ansiToUtf8(a) << " / " << ansiToUtf8(b);
                 // The two parting bytes either decide alone, as the whole texts would, or defer.
-                if (at < shorter)
-                    if (const int decided = compareAnsiAtDifference(a, b, at))
+                if (at < shorter) {
+                    if (const int decided = compareAnsiAtDifference(a, b, at)) {
                         ASSERT_EQ(decided, expected) << ansiToUtf8(a) << " / " << ansiToUtf8(b);
+                    }
+                }
             }
         }
     }

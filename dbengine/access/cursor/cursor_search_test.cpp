@@ -219,7 +219,9 @@ TEST(CursorLocate, ALocateRepeatedWithOtherValuesFindsWhatAFreshSearchFinds) {
         auto fresh = db.Open("Parts");
         const bool expected = fresh->Locate(c.names, c.values, c.partial, c.caseInsensitive);
         ASSERT_EQ(cursor->Locate(c.names, c.values, c.partial, c.caseInsensitive), expected);
-        if (expected) EXPECT_EQ(CurrentCode(*cursor), CurrentCode(*fresh));
+        if (expected) {
+            EXPECT_EQ(CurrentCode(*cursor), CurrentCode(*fresh));
+        }
     }
 }
 
