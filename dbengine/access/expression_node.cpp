@@ -4,6 +4,7 @@
 #include "dbengine/access/like_matcher.h"
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/values/value_comparison.h"
+#include "dbengine/values/value_conversion.h"
 #include "platform/os/code_page.h"
 
 namespace kvarnis::engine {
@@ -110,12 +111,32 @@ void TABSExprNodeComparison::Bind(const TABSRecordSource* source) {
         if (children_[side]->nodeClass() == NodeClass::Field &&
             dynamic_cast<const TABSExprNodeConst*>(children_[1 - side].get()))
             fieldSide_ = side;
+    noteIntegerConstant();
 }
 
 void TABSExprNodeComparison::SetConstant(TABSVariant value) {
     if (fieldSide_ < 0) throw EABSException(errs::kNodeIsNotField, "Node is not a field");
     static_cast<TABSExprNodeConst&>(*children_[1 - fieldSide_]).MutableValue() = std::move(value);
     fitConstants();
+    noteIntegerConstant();
+}
+
+void TABSExprNodeComparison::noteIntegerConstant() {
+    integerConstant_ = false;
+    if (fieldSide_ < 0 || partial) return;
+    const StorageType fieldType = children_[fieldSide_]->ResultType();
+    const TABSVariant& c = static_cast<const TABSExprNodeConst&>(*children_[1 - fieldSide_]).Value();
+    // Integers of any two types compare by value; a date or a time only
+    // with its own type, as the 32-bit number it is.
+    const bool integers = isStorageInteger(fieldType) && isStorageInteger(c.type());
+    const bool sameNumbers = fieldType == c.type() &&
+                             (fieldType == StorageType::Date || fieldType == StorageType::Time);
+    if (!(integers || sameNumbers) || c.IsNull() || !c.data() || c.dataSize() < fixedValueSize(c.type()))
+        return;
+    integerConstant_ = true;
+    integerFieldType_ = fieldType;
+    integerFieldSize_ = fixedValueSize(fieldType);
+    constantInteger_ = loadStorageInteger(c.type(), c.data());
 }
 
 void TABSExprNodeComparison::fitConstants() {
@@ -132,6 +153,15 @@ int TABSExprNodeComparison::compareSides() {
     ValueRef field;
     if (fieldSide_ >= 0 && !partial &&
         static_cast<const TABSExprNodeField&>(*children_[fieldSide_]).Peek(field)) {
+        // An integer field against an integer constant, or a date or time
+        // against one of its own type: the order of the two numbers, as
+        // CompareBuffers gives it, without its general checks.
+        if (integerConstant_ && !field.isNull && field.data && field.type == integerFieldType_ &&
+            field.size >= integerFieldSize_) {
+            const std::int64_t v = loadStorageInteger(field.type, field.data);
+            if (v == constantInteger_) return cmpEqual;
+            return (v < constantInteger_) == (fieldSide_ == 0) ? cmpLess : cmpGreater;
+        }
         // A field against a constant: the field is compared where the record
         // holds it, without a value made of it first.
         const TABSVariant& c = children_[1 - fieldSide_]->Evaluate();

@@ -161,9 +161,18 @@ private:
     // The code of comparing the two sides, as TABSVariant::Compare gives it
     // with raw null codes.
     int compareSides();
+    // Notes whether the comparison is an integer field against a non-null
+    // integer constant (or a date or time field against one of its type),
+    // which compareSides then settles inline.
+    void noteIntegerConstant();
     // The side that is a field compared with a constant on the other, -1
     // when the comparison is not of that shape.
     int fieldSide_ = -1;
+    // Set by noteIntegerConstant: the field's type and size, and the value.
+    bool integerConstant_ = false;
+    StorageType integerFieldType_ = StorageType::None;
+    std::int32_t integerFieldSize_ = 0;
+    std::int64_t constantInteger_ = 0;
 };
 
 }  // namespace kvarnis::engine

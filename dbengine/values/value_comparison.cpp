@@ -79,17 +79,7 @@ int compareSameType(const ValueRef& l, const ValueRef& r, StorageType type, bool
     }
 }
 
-std::int64_t integerValue(const ValueRef& v) {
-    switch (v.type) {
-    case S::Shortint: return loadScalar<std::int8_t>(v.data);
-    case S::Smallint: return loadScalar<std::int16_t>(v.data);
-    case S::Integer: return loadScalar<std::int32_t>(v.data);
-    case S::Largeint: return loadScalar<std::int64_t>(v.data);
-    case S::Byte: return loadScalar<std::uint8_t>(v.data);
-    case S::Word: return loadScalar<std::uint16_t>(v.data);
-    default: return loadScalar<std::uint32_t>(v.data);  // cardinal
-    }
-}
+std::int64_t integerValue(const ValueRef& v) { return loadStorageInteger(v.type, v.data); }
 
 }  // namespace
 

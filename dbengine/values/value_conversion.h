@@ -37,6 +37,23 @@ void storeScalar(void* data, T value) {
     std::memcpy(data, &value, sizeof value);
 }
 
+// The value of an integer of storage type `type` (shortint to largeint,
+// byte, word, cardinal; also a date or a time, which are 32-bit numbers) at
+// `data`, which holds at least its size.
+inline std::int64_t loadStorageInteger(StorageType type, const void* data) {
+    switch (type) {
+    case StorageType::Shortint: return loadScalar<std::int8_t>(data);
+    case StorageType::Smallint: return loadScalar<std::int16_t>(data);
+    case StorageType::Integer:
+    case StorageType::Date:
+    case StorageType::Time: return loadScalar<std::int32_t>(data);
+    case StorageType::Largeint: return loadScalar<std::int64_t>(data);
+    case StorageType::Byte: return loadScalar<std::uint8_t>(data);
+    case StorageType::Word: return loadScalar<std::uint16_t>(data);
+    default: return loadScalar<std::uint32_t>(data);  // cardinal
+    }
+}
+
 // Text of a string buffer, up to its terminator or its size.
 std::string_view ansiTextView(const void* data, std::int32_t size);
 std::string ansiTextOf(const void* data, std::int32_t size);

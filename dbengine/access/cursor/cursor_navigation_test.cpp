@@ -255,6 +255,8 @@ TEST(CursorFilter, FieldAgainstConstantComparesInPlaceAsAValueWould) {
         {"L <> TRUE", {"r-3", "r0"}},
         {"D = DATE '2000-01-01'", {"r0"}},
         {"D > DATE '2000-01-01'", {"r5"}},
+        {"DATE '2000-01-01' > D", {"r-3", "n"}},  // against a date, null orders first
+        {"D <= DATE '1999-12-29'", {"r-3", "n"}},
         {"I IS NULL", {"n"}},
     };
     for (const Case& c : cases) {
