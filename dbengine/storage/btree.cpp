@@ -1,6 +1,7 @@
 #include "dbengine/storage/btree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 
@@ -15,18 +16,27 @@ namespace {
 constexpr std::int32_t kIntegrityErrorCode = 0;
 
 // Follows sibling links for one walk and refuses a page met twice: a
-// damaged chain that turns back on itself would otherwise never end.
+// damaged chain that turns back on itself would otherwise never end. Most
+// walks pass a few leaves, which are kept in place; a set takes the rest.
 class ChainWalk {
   public:
     void Visit(PageNo page) {
-        if (!seen_.insert(page).second)
+        const auto firstEnd = first_.begin() + static_cast<std::ptrdiff_t>(count_);
+        bool seen = std::find(first_.begin(), firstEnd, page) != firstEnd;
+        if (!seen && count_ < first_.size())
+            first_[count_++] = page;
+        else if (!seen)
+            seen = !rest_.insert(page).second;
+        if (seen)
             throw EABSException(kIntegrityErrorCode,
                                 "Index integrity error. Circular links. PageNo=%d EntryNo=%d",
                                 {std::int64_t{page}, std::int64_t{0}});
     }
 
   private:
-    std::set<PageNo> seen_;
+    std::array<PageNo, 16> first_{};
+    std::size_t count_ = 0;
+    std::set<PageNo> rest_;
 };
 }  // namespace
 

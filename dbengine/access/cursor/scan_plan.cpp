@@ -12,7 +12,9 @@ namespace {
 // key reads only its own fields, so only they are marked null.
 bool keyFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout, int field,
             const TABSVariant* value, std::vector<std::uint8_t>& key) {
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(layout.MemoryRecordSize()), 0);
+    // Kept per thread: a Locate builds its interval keys on every call.
+    thread_local std::vector<std::uint8_t> record;
+    record.assign(static_cast<std::size_t>(layout.MemoryRecordSize()), 0);
     for (const auto& part : keyRef.Parts()) TABSRecordLayout::SetNull(record.data(), part.fieldNo, true);
     try {
         if (value) WriteFieldValue(layout, field, *value, record.data());
