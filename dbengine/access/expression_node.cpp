@@ -275,6 +275,15 @@ void TABSExprNodeBoolean::evaluateLike() {
         setNullLogical();
         return;
     }
+    // An ANSI field against an ANSI pattern is matched where the record
+    // holds its text, without a value made of it first.
+    std::string_view peeked;
+    if ((pattern.type() == StorageType::AnsiString || pattern.type() == StorageType::FixedAnsiString) &&
+        children_[0]->nodeClass() == NodeClass::Field &&
+        static_cast<const TABSExprNodeField&>(*children_[0]).PeekAnsiText(peeked)) {
+        setLogical(matchesAnsi(peeked, pattern) == (op_ == opLike));
+        return;
+    }
     const TABSVariant& value = children_[0]->Evaluate();
     StorageType common = pattern.type();
     if (value.type() != StorageType::None) common = PromoteTypes(value.type(), pattern.type(), false);
@@ -293,14 +302,17 @@ void TABSExprNodeBoolean::evaluateLike() {
                                                  value.type() == StorageType::FixedAnsiString);
         const std::string converted = inPlace ? std::string() : value.AsString();
         const std::string_view text = inPlace ? ansiTextView(value.data(), value.dataSize()) : std::string_view(converted);
-        if (children_[1]->IsConstant()) {
-            if (!constantPattern_) constantPattern_.emplace(pattern.AsString(), escape);
-            matched = constantPattern_->Matches(text, caseInsensitive);
-        } else {
-            matched = likeMatchesAnsi(text, pattern.AsString(), escape, caseInsensitive);
-        }
+        matched = matchesAnsi(text, pattern);
     }
     setLogical(matched == (op_ == opLike));
+}
+
+bool TABSExprNodeBoolean::matchesAnsi(std::string_view text, const TABSVariant& pattern) {
+    if (children_[1]->IsConstant()) {
+        if (!constantPattern_) constantPattern_.emplace(pattern.AsString(), escape);
+        return constantPattern_->Matches(text, caseInsensitive);
+    }
+    return likeMatchesAnsi(text, pattern.AsString(), escape, caseInsensitive);
 }
 
 }  // namespace kvarnis::engine

@@ -117,6 +117,10 @@ public:
     // The field's bytes in the current record when the source lends them
     // (TABSRecordSource::PeekField).
     bool Peek(ValueRef& out) const { return source_ && source_->PeekField(index_, out); }
+    // The field's ANSI text where the record holds it (TABSRecordSource::PeekAnsiText).
+    bool PeekAnsiText(std::string_view& text) const {
+        return source_ && source_->PeekAnsiText(index_, text);
+    }
 
 private:
     std::string tableName_;
@@ -138,6 +142,8 @@ public:
 
 private:
     void evaluateLike();
+    // Whether ANSI `text` matches `pattern`, an ANSI text.
+    bool matchesAnsi(std::string_view text, const TABSVariant& pattern);
     std::optional<TABSLikePattern> constantPattern_;  // an ANSI constant pattern, compiled on first use
 };
 

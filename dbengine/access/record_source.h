@@ -40,6 +40,14 @@ public:
         (void)out;
         return false;
     }
+    // The text of a non-null ANSI string field, where the current record
+    // holds it: what ReadField's value would show. False when the field is
+    // of another kind or null, or the source does not lend it.
+    virtual bool PeekAnsiText(int index, std::string_view& text) const {
+        (void)index;
+        (void)text;
+        return false;
+    }
 };
 
 }  // namespace kvarnis::engine

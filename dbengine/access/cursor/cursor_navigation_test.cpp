@@ -258,6 +258,11 @@ TEST(CursorFilter, FieldAgainstConstantComparesInPlaceAsAValueWould) {
         {"DATE '2000-01-01' > D", {"r-3", "n"}},  // against a date, null orders first
         {"D <= DATE '1999-12-29'", {"r-3", "n"}},
         {"I IS NULL", {"n"}},
+        {"Name LIKE 'r_'", {"r0", "r5"}},
+        {"Name LIKE '%3'", {"r-3"}},
+        {"Name NOT LIKE 'r%'", {"n"}},
+        {"Name LIKE 'R%'", {}},
+        {"'r5' LIKE Name", {"r5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);

@@ -8,6 +8,7 @@
 #include "dbengine/access/metadata/stored_definitions.h"
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/core/compressed_blob_stream.h"
+#include "dbengine/values/value_conversion.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -184,6 +185,17 @@ bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
     const auto [record, stored] = sourceBytes();
     out = {record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize, slot.type,
            TABSRecordLayout::IsNull(record, index)};
+    return true;
+}
+
+bool TABSLocalCursor::PeekAnsiText(int index, std::string_view& text) const {
+    checkFieldNo(index);
+    const auto& slot = layout_.Field(index);
+    if (slot.type != StorageType::AnsiString && slot.type != StorageType::FixedAnsiString)
+        return false;
+    const auto [record, stored] = sourceBytes();
+    if (TABSRecordLayout::IsNull(record, index)) return false;
+    text = ansiTextView(record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize);
     return true;
 }
 
