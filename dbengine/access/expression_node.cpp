@@ -278,7 +278,7 @@ void TABSExprNodeBoolean::evaluateLike() {
     // An ANSI field against an ANSI pattern is matched where the record
     // holds its text, without a value made of it first.
     std::string_view peeked;
-    if ((pattern.type() == StorageType::AnsiString || pattern.type() == StorageType::FixedAnsiString) &&
+    if (isStorageString(pattern.type()) && !isStorageWideString(pattern.type()) &&
         children_[0]->nodeClass() == NodeClass::Field &&
         static_cast<const TABSExprNodeField&>(*children_[0]).PeekAnsiText(peeked)) {
         setLogical(matchesAnsi(peeked, pattern) == (op_ == opLike));

@@ -79,8 +79,6 @@ int compareSameType(const ValueRef& l, const ValueRef& r, StorageType type, bool
     }
 }
 
-std::int64_t integerValue(const ValueRef& v) { return loadStorageInteger(v.type, v.data); }
-
 }  // namespace
 
 int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensitive,
@@ -97,7 +95,8 @@ int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensi
     // Two integers compare by their values: meeting in the promoted type could
     // wrap one of them (shortint -1 as a word would equal 65535).
     if (isStorageInteger(left.type) && isStorageInteger(right.type))
-        return order(integerValue(left), integerValue(right));
+        return order(loadStorageInteger(left.type, left.data),
+                     loadStorageInteger(right.type, right.data));
 
     const StorageType common = PromoteTypes(left.type, right.type, true);
     if (common == S::None)

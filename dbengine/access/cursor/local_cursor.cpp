@@ -191,8 +191,7 @@ bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
 bool TABSLocalCursor::PeekAnsiText(int index, std::string_view& text) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
-    if (slot.type != StorageType::AnsiString && slot.type != StorageType::FixedAnsiString)
-        return false;
+    if (!isStorageString(slot.type) || isStorageWideString(slot.type)) return false;
     const auto [record, stored] = sourceBytes();
     if (TABSRecordLayout::IsNull(record, index)) return false;
     text = ansiTextView(record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize);
