@@ -25,10 +25,7 @@ const char* FieldTypeName(TFieldType type) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && os::ansiUpperChar(a[i]) != os::ansiUpperChar(b[i])) return false;
-    return true;
+    return os::ansiEqualIgnoringCase(a, b);
 }
 
 std::vector<std::string> SplitFieldNames(std::string_view names) {

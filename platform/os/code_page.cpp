@@ -288,6 +288,16 @@ std::string ansiLowerCase(std::string_view text) { return mapBytes(text, ansi().
 char ansiUpperChar(char c) { return ansi().upper[static_cast<unsigned char>(c)]; }
 char ansiLowerChar(char c) { return ansi().lower[static_cast<unsigned char>(c)]; }
 
+bool ansiEqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const std::array<char, 256>& upper = ansi().upper;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && upper[static_cast<unsigned char>(a[i])] !=
+                                upper[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
 std::string oemToAnsi(std::string_view text) { return recode(text, oem(), ansi()); }
 std::string ansiToOem(std::string_view text) { return recode(text, ansi(), oem()); }
 

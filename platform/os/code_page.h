@@ -42,6 +42,8 @@ std::string ansiLowerCase(std::string_view ansi);
 // One character of the code page, through the same 256-entry tables.
 char ansiUpperChar(char c);
 char ansiLowerChar(char c);
+// Whether two ANSI texts are the same once upper-cased, without building either.
+bool ansiEqualIgnoringCase(std::string_view a, std::string_view b);
 
 // The OEM (DOS) code page paired with the ANSI one, "ibm-866" unless set: the
 // import's character-set option converts between the two.

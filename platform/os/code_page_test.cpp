@@ -73,6 +73,12 @@ TEST(CodePageTest, CaseMappingCoversCyrillicAndLeavesOthers) {
     EXPECT_EQ(ansiToUtf8(ansiUpperCase(utf8ToAnsi("ё№1-ґ_µ"))), "Ё№1-Ґ_µ");
     EXPECT_EQ(ansiUpperChar(utf8ToAnsi("ё")[0]), utf8ToAnsi("Ё")[0]);
     EXPECT_EQ(ansiLowerChar('Q'), 'q');
+    EXPECT_TRUE(ansiEqualIgnoringCase(lower, upper));
+    EXPECT_TRUE(ansiEqualIgnoringCase(utf8ToAnsi("ёЖ-1"), utf8ToAnsi("ЁЖ-1")));
+    EXPECT_TRUE(ansiEqualIgnoringCase("", ""));
+    EXPECT_FALSE(ansiEqualIgnoringCase(utf8ToAnsi("Е"), utf8ToAnsi("Ё")));
+    EXPECT_FALSE(ansiEqualIgnoringCase("Name", "Names"));
+    EXPECT_FALSE(ansiEqualIgnoringCase(std::string("a\0", 2), std::string("a\1", 2)));
 }
 
 TEST(CodePageTest, SwitchingCodePages) {

@@ -25,12 +25,17 @@ std::string toUtf8(const icu::UnicodeString& text) {
 }
 
 // ICU puts no-break spaces (U+00A0, U+202F) into patterns; the formats use plain spaces.
-std::string plainSpaces(std::string text) {
-    for (const std::string_view nbsp : {"\u00A0", "\u202F"}) {
-        for (std::size_t at; (at = text.find(nbsp)) != std::string::npos;)
-            text.replace(at, nbsp.size(), " ");
+std::string plainSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        std::size_t skip = 0;
+        for (const std::string_view nbsp : {"\u00A0", "\u202F"})
+            if (text.starts_with(nbsp)) skip = nbsp.size();
+        out += skip ? ' ' : text.front();
+        text.remove_prefix(skip ? skip : 1);
     }
-    return text;
+    return out;
 }
 
 // A one-character ICU symbol as a byte of the ANSI code page, or `fallback` when

@@ -52,7 +52,7 @@ void TABSDataSet::SetSessionName(std::string name) {
     sessionName_ = std::move(name);
 }
 
-bool TABSDataSet::InMemory() const { return os::ansiUpperCase(databaseName_) == "MEMORY"; }
+bool TABSDataSet::InMemory() const { return os::ansiEqualIgnoringCase(databaseName_, "MEMORY"); }
 
 void TABSDataSet::SetInMemory(bool value) {
     if (value) SetDatabaseName("MEMORY");
@@ -97,12 +97,6 @@ void TABSDataSet::InternalOpen() {
             ApplyFilters();
         else
             ClearFilters();
-        keyBuffers_.clear();
-        for (int i = 0; i <= kiSave; ++i) {
-            keyBuffers_.push_back(NewCursorRecord());
-            ClearKeyBuffer(*keyBuffers_.back());
-        }
-        filterRecord_ = NewCursorRecord();
     } catch (...) {
         keyBuffers_.clear();
         filterRecord_.reset();
@@ -113,6 +107,18 @@ void TABSDataSet::InternalOpen() {
         }
         throw;
     }
+}
+
+// The key buffers are made on first use: most table objects never set a key
+// or a range, and an open should not pay for six record buffers it drops.
+TABSDataSet::Record& TABSDataSet::KeyBuffer(TKeyIndex index) {
+    if (keyBuffers_.empty() && cursor_) {
+        for (int i = 0; i <= kiSave; ++i) {
+            keyBuffers_.push_back(NewCursorRecord());
+            ClearKeyBuffer(*keyBuffers_.back());
+        }
+    }
+    return *keyBuffers_.at(index);
 }
 
 std::unique_ptr<TABSDataSet::Record> TABSDataSet::NewCursorRecord() const {
@@ -140,12 +146,14 @@ void TABSDataSet::InternalClose() {
     FreeKeyBuffers();
     filterRecord_.reset();
     keyFieldNos_.clear();
+    if (KeepsDefinitions()) readAdvDefsFromCursor();
     ReleaseCursor();
     if (!KeepsDefinitions()) {
         FieldDefs().Clear();
         IndexDefs().Clear();
         advFieldDefs_.Clear();
         advIndexDefs_.Clear();
+        advDefsFromCursor_ = false;
     }
 }
 
@@ -162,8 +170,26 @@ void TABSDataSet::LoadDefinitionsFromCursor() {
         if (FieldDefs()[i].DataType() == dataset::ftGuid) FieldDefs()[i].SetSize(38);
     IndexDefs().Clear();
     EngineToIndexDefs(cursor_->IndexDefs(), IndexDefs());
+    // The component-level lists are built only when someone asks for them:
+    // a plain open never does, and they cost as much as the rest together.
+    advDefsFromCursor_ = true;
+}
+
+void TABSDataSet::readAdvDefsFromCursor() {
+    if (!advDefsFromCursor_ || !cursor_) return;
+    advDefsFromCursor_ = false;
     EngineToAdvDefs(cursor_->FieldDefs(), cursor_->IndexDefs(), cursor_->ConstraintDefs(),
                     advFieldDefs_, advIndexDefs_);
+}
+
+TABSAdvFieldDefs& TABSDataSet::AdvFieldDefs() {
+    readAdvDefsFromCursor();
+    return advFieldDefs_;
+}
+
+TABSAdvIndexDefs& TABSDataSet::AdvIndexDefs() {
+    readAdvDefsFromCursor();
+    return advIndexDefs_;
 }
 
 const TABSIndexDef* TABSDataSet::ActiveIndexDef() const {

@@ -89,10 +89,10 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
     void OwnerSessionRenamed(const std::string& sessionName) override;
 
     // --- Definitions ---------------------------------------------------------
-    // The component-level definitions of the table (filled at open, used to
-    // create and restructure tables).
-    TABSAdvFieldDefs& AdvFieldDefs() { return advFieldDefs_; }
-    TABSAdvIndexDefs& AdvIndexDefs() { return advIndexDefs_; }
+    // The component-level definitions of the table (taken from the open
+    // cursor when first asked for, used to create and restructure tables).
+    TABSAdvFieldDefs& AdvFieldDefs();
+    TABSAdvIndexDefs& AdvIndexDefs();
     // The definitions a restructure gives the table.
     TABSAdvFieldDefs& RestructureFieldDefs() { return restructureFieldDefs_; }
     TABSAdvIndexDefs& RestructureIndexDefs() { return restructureIndexDefs_; }
@@ -141,7 +141,7 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
 
     // Key buffers of the key editing (set-key state) and ranges.
     enum TKeyIndex { kiLookup, kiRangeStart, kiRangeEnd, kiCurRangeStart, kiCurRangeEnd, kiSave };
-    Record& KeyBuffer(TKeyIndex index) { return *keyBuffers_.at(index); }
+    Record& KeyBuffer(TKeyIndex index);
     // The key buffer the set-key state writes to.
     void SetKeyBufferInUse(TKeyIndex index) { keyInUse_ = index; }
     TKeyIndex KeyBufferInUse() const { return keyInUse_; }
@@ -244,6 +244,8 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
 
     TABSAdvFieldDefs advFieldDefs_, restructureFieldDefs_;
     TABSAdvIndexDefs advIndexDefs_, restructureIndexDefs_;
+    bool advDefsFromCursor_ = false;  // the two lists above are still to be read from cursor_
+    void readAdvDefsFromCursor();
 };
 
 }  // namespace kvarnis::engine

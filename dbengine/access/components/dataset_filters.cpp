@@ -44,7 +44,8 @@ void TABSDataSet::FilterChanged() {
 }
 
 bool TABSDataSet::FilterRecord(TABSLocalCursor& cursor) {
-    if (!Filtered() || !OnFilterRecord() || !filterRecord_) return true;
+    if (!Filtered() || !OnFilterRecord()) return true;
+    if (!filterRecord_) filterRecord_ = NewCursorRecord();
     // The record under test becomes the filter state's buffer.
     std::memcpy(filterRecord_->bytes.data(), cursor.SourceRecord(),
                 static_cast<std::size_t>(cursor.RecordSize()));

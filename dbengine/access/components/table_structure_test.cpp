@@ -47,6 +47,44 @@ TEST(TableStructureTest, CreateTableFromFieldDefsAndIndexDefs) {
     }
 }
 
+TEST(TableStructureTest, ComponentDefinitionsAreTheOpenTablesAndStayOnlyWithStoreDefs) {
+    ComponentDatabase db;
+    {
+        auto creator = db.Table("Staff");
+        creator->FieldDefs().Add("Name", dataset::ftString, 20, true);
+        creator->FieldDefs().Add("Born", dataset::ftDate);
+        creator->IndexDefs().Add("ByName", "Name", {dataset::ixUnique});
+        creator->IndexDefs().Add("ByBornName", "Born;Name", {});
+        creator->IndexDefs()[1].SetDescFields("Born");
+        creator->CreateTable();
+    }
+    for (const bool storeDefs : {false, true}) {
+        SCOPED_TRACE(storeDefs);
+        auto table = db.Table("Staff");
+        table->StoreDefs = storeDefs;
+        // Definitions left from before the open give way to the table's.
+        table->AdvFieldDefs().Add("Stale", DeclaredType::Integer);
+        table->Open();
+        if (storeDefs) table->Close();  // never asked for while open
+        const TABSAdvFieldDefs& fields = table->AdvFieldDefs();
+        ASSERT_EQ(fields.Count(), 2);
+        EXPECT_EQ(fields[0].name, "Name");
+        EXPECT_EQ(fields[0].size, 20);
+        EXPECT_TRUE(fields[0].required);
+        EXPECT_EQ(fields[1].name, "Born");
+        EXPECT_FALSE(fields[1].required);
+        const TABSAdvIndexDefs& indexes = table->AdvIndexDefs();
+        ASSERT_EQ(indexes.Count(), 2);
+        EXPECT_EQ(indexes[0].fields, "Name");
+        EXPECT_TRUE(indexes[0].options.Contains(dataset::ixUnique));
+        EXPECT_EQ(indexes[1].fields, "Born;Name");
+        EXPECT_EQ(indexes[1].descFields, "Born");
+        EXPECT_EQ(table->IndexDefs()[1].DescFields(), "Born");
+        table->Close();
+        EXPECT_EQ(table->AdvFieldDefs().Count(), storeDefs ? 2 : 0);
+    }
+}
+
 TEST(TableStructureTest, EmptyRenameAndDelete) {
     ComponentDatabase db;
     CreateDevices(db);

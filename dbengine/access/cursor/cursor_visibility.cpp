@@ -13,7 +13,7 @@ namespace kvarnis::engine {
 namespace {
 
 bool sameName(const std::string& a, const std::string& b) {
-    return os::ansiUpperCase(a) == os::ansiUpperCase(b);
+    return os::ansiEqualIgnoringCase(a, b);
 }
 
 // Whether `columns` lead with the sort columns asked for.

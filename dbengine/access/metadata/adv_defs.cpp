@@ -35,13 +35,10 @@ std::vector<std::int32_t> sizeList(std::string_view text) {
     return sizes;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) {
-        if (!out.empty()) out += ';';
-        out += item;
-    }
-    return out;
+// Appends one item to a ';'-separated list.
+void appendListItem(std::string& list, std::string_view item) {
+    if (!list.empty()) list += ';';
+    list += item;
 }
 
 std::int32_t newId(const std::function<std::int32_t()>& nextObjectId) {
@@ -236,17 +233,12 @@ void AdvToEngineDefs(const std::string& tableName, bool temporaryTable,
 TABSAdvIndexDef EngineToAdvIndex(const TABSIndexDef& index) {
     TABSAdvIndexDef a;
     a.name = index.name;
-    std::vector<std::string> names, descending, caseInsensitive, sizes;
     for (const auto& c : index.columns) {
-        names.push_back(c.fieldName);
-        if (c.descending) descending.push_back(c.fieldName);
-        if (c.caseInsensitive) caseInsensitive.push_back(c.fieldName);
-        sizes.push_back(std::to_string(c.maxIndexedLength));
+        appendListItem(a.fields, c.fieldName);
+        if (c.descending) appendListItem(a.descFields, c.fieldName);
+        if (c.caseInsensitive) appendListItem(a.caseInsFields, c.fieldName);
+        appendListItem(a.maxIndexedSizes, std::to_string(c.maxIndexedLength));
     }
-    a.fields = joined(names);
-    a.descFields = joined(descending);
-    a.caseInsFields = joined(caseInsensitive);
-    a.maxIndexedSizes = joined(sizes);
     if (index.unique) a.options.Include(dataset::ixUnique);
     if (index.primary) a.options.Include(dataset::ixPrimary);
     a.temporary = index.temporary;

@@ -74,9 +74,13 @@ void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& co
 }
 
 void EngineToIndexDefs(const TABSIndexDefs& indexes, dataset::TIndexDefs& indexDefs) {
-    TABSAdvIndexDefs advIndexes;
-    for (const auto& ix : indexes.Items()) advIndexes.AddNew() = EngineToAdvIndex(*ix);
-    AdvToIndexDefs(advIndexes, indexDefs);
+    indexDefs.Clear();
+    for (const auto& ix : indexes.Items()) {
+        const TABSAdvIndexDef a = EngineToAdvIndex(*ix);
+        dataset::TIndexDef& d = indexDefs.Add(a.name, a.fields, keptOptions(a.options));
+        d.SetDescFields(a.descFields);
+        d.SetCaseInsFields(a.caseInsFields);
+    }
 }
 
 }  // namespace kvarnis::engine

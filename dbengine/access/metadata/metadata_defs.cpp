@@ -5,7 +5,7 @@
 namespace kvarnis::engine {
 
 bool SameObjectName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && os::ansiUpperCase(a) == os::ansiUpperCase(b);
+    return os::ansiEqualIgnoringCase(a, b);
 }
 
 void TABSFieldDef::SetDeclaredType(DeclaredType type) {

@@ -7,8 +7,7 @@
 namespace kvarnis::engine {
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    return a == b || os::ansiUpperCase(a) == os::ansiUpperCase(b);
+    return os::ansiEqualIgnoringCase(a, b);
 }
 
 bool BlankName(std::string_view name) {
