@@ -105,6 +105,7 @@ int TABSBTree::descend(std::int32_t session, const TABSSearchTarget& target, int
                        TABSKeyPath& path, int depth, bool rememberEntry) {
     requireRoot();
     path.levels.clear();
+    path.levels.reserve(kReservedPathLevels);
     PageNo pageNo = root_;
     for (int level = 0;; ++level) {
         if (level >= kMaxTreeDepth) throw EABSException(20078, "Index error: invalid params");
@@ -362,6 +363,7 @@ void TABSBTree::collapseRoot(std::int32_t session) {
 bool TABSBTree::First(std::int32_t session, TABSKeyPath& path) {
     requireRoot();
     path.levels.clear();
+    path.levels.reserve(kReservedPathLevels);
     PageNo pageNo = root_;
     for (int level = 0; level < kMaxTreeDepth; ++level) {
         const TABSBTreePage page = open(session, pageNo);
@@ -378,6 +380,7 @@ bool TABSBTree::First(std::int32_t session, TABSKeyPath& path) {
 bool TABSBTree::Last(std::int32_t session, TABSKeyPath& path) {
     requireRoot();
     path.levels.clear();
+    path.levels.reserve(kReservedPathLevels);
     PageNo pageNo = root_;
     for (int level = 0; level < kMaxTreeDepth; ++level) {
         const TABSBTreePage page = open(session, pageNo);

@@ -19,6 +19,8 @@
 namespace kvarnis::engine {
 
 constexpr int kMaxTreeDepth = 32;
+// The levels a key path makes room for at once; trees are seldom deeper.
+constexpr std::size_t kReservedPathLevels = 8;
 
 // A position in a tree: (page, entry index, entry count) from the root down to
 // the leaf, and a copy of the leaf entry it stands on. Only the leaf level is

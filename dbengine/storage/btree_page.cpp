@@ -154,9 +154,27 @@ void TABSBTreePage::RemoveEntry(int i) {
     SetCount(count - 1);
 }
 
+TABSBTreePage::EntryLayout TABSBTreePage::entryLayout() const {
+    EntryLayout layout;
+    layout.first = data() + entriesOffset();
+    layout.size = EntrySize();
+    if (keyRef_.OrdersByRecordID()) {
+        if (IsLeaf()) layout.recordIdOffset = KeySize();
+        else if (HasExtra()) layout.recordIdOffset = KeySize() + kChildSize;
+    }
+    return layout;
+}
+
+int TABSBTreePage::compareAt(const EntryLayout& layout, const TABSSearchTarget& target,
+                             int i) const {
+    const std::uint8_t* entry = layout.Entry(i);
+    return keyRef_.CompareEntries(
+        target.key, target.recordId, entry,
+        layout.recordIdOffset < 0 ? nullptr : entry + layout.recordIdOffset, target.limits);
+}
+
 int TABSBTreePage::CompareTo(const TABSSearchTarget& target, int i) const {
-    return keyRef_.CompareEntries(target.key, target.recordId, Key(i), EntryRecordId(i),
-                                  target.limits);
+    return compareAt(entryLayout(), target, i);
 }
 
 TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int mode) const {
@@ -165,6 +183,8 @@ TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int m
     if (count == 0) return r;
     const int first = IsLeaf() ? TABSBTreeLeafController::kFirstComparedEntry
                                : TABSBTreeNodeController::kFirstComparedEntry;
+    // The entries' addresses are worked out from the header once per search.
+    const EntryLayout layout = entryLayout();
     // Binary searches for the first entry not before and the first entry after
     // the target; the equal entries lie between them.
     int lo = first, hi = count;
@@ -173,18 +193,18 @@ TABSPageSearchResult TABSBTreePage::Search(const TABSSearchTarget& target, int m
         // A page just read is mostly not in the processor's cache: asking
         // for both entries the next step may compare overlaps their loads
         // with this comparison.
-        prefetchEntry((lo + mid) / 2);
-        prefetchEntry((mid + 1 + hi) / 2);
-        if (CompareTo(target, mid) > 0) lo = mid + 1; else hi = mid;
+        __builtin_prefetch(layout.Entry((lo + mid) / 2));
+        __builtin_prefetch(layout.Entry((mid + 1 + hi) / 2));
+        if (compareAt(layout, target, mid) > 0) lo = mid + 1; else hi = mid;
     }
     r.lower = lo;
     hi = count;
     // Mostly no entry equals the target: one comparison then settles the upper end.
-    if (lo == count || CompareTo(target, lo) < 0) hi = lo;
+    if (lo == count || compareAt(layout, target, lo) < 0) hi = lo;
     else if (IsLeaf() && mode != smLast) hi = lo = lo + 1;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (CompareTo(target, mid) >= 0) lo = mid + 1; else hi = mid;
+        if (compareAt(layout, target, mid) >= 0) lo = mid + 1; else hi = mid;
     }
     r.upper = lo;
     if (r.lower < r.upper) {

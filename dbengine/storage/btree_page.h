@@ -156,8 +156,18 @@ class TABSBTreePage {
     const TABSKeyRef& KeyRef() const { return keyRef_; }
 
   private:
-    // Asks the processor to bring the start of entry `i` into its cache.
-    void prefetchEntry(int i) const { __builtin_prefetch(Entry(i)); }
+    // Where the entries lie and where an entry's RecordID starts (-1: none),
+    // as the header says while the page is not changed.
+    struct EntryLayout {
+        const std::uint8_t* first = nullptr;
+        int size = 0;
+        int recordIdOffset = -1;
+        const std::uint8_t* Entry(int i) const {
+            return first + static_cast<std::ptrdiff_t>(i) * size;
+        }
+    };
+    EntryLayout entryLayout() const;
+    int compareAt(const EntryLayout& layout, const TABSSearchTarget& target, int i) const;
     TABSBTreePage(TABSPageManager& pages, TABSPage* page, const TABSKeyRef& keyRef);
     const std::uint8_t* data() const { return page_->data(); }
     std::uint8_t* data() { return page_->data(); }

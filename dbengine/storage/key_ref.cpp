@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/values/text_buffer_comparison.h"
 #include "dbengine/values/value_comparison.h"
 #include "platform/os/code_page.h"
 
@@ -34,10 +35,9 @@ TABSRecordKeyRef::TABSRecordKeyRef(const std::vector<TABSIndexColumn>& columns,
                                    const std::vector<TABSIndexedField>& fields) {
     std::int32_t offset = 0;
     for (const auto& column : columns) {
-        const std::string wanted = os::ansiUpperCase(column.fieldName);
         int fieldNo = -1;
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (os::ansiUpperCase(fields[i].name) == wanted) {
+            if (os::ansiEqualIgnoringCase(fields[i].name, column.fieldName)) {
                 fieldNo = static_cast<int>(i);
                 break;
             }
@@ -61,6 +61,8 @@ TABSRecordKeyRef::TABSRecordKeyRef(const std::vector<TABSIndexColumn>& columns,
         part.truncated = column.maxIndexedLength > 0 && column.maxIndexedLength < field.memorySize;
         part.copySize = part.truncated ? column.maxIndexedLength : field.memorySize;
         part.partSize = 1 + part.copySize + (part.truncated ? 2 : 0);
+        part.tooShort = part.partSize - 1 < fixedValueSize(part.type);
+        part.ansiText = OrdersAsAnsiText(part.type);
         part.keyOffset = offset;
         offset += part.partSize;
         parts_.push_back(part);
@@ -103,9 +105,24 @@ int TABSRecordKeyRef::comparePart(const Part& part, const std::uint8_t* a, const
                                   std::int32_t partialLength) const {
     const std::uint8_t* pa = a + part.keyOffset;
     const std::uint8_t* pb = b + part.keyOffset;
-    const ValueRef left{pa + 1, part.partSize - 1, part.type, pa[0] != 0};
-    const ValueRef right{pb + 1, part.partSize - 1, part.type, pb[0] != 0};
-    const int result = signOf(CompareBuffers(left, right, part.caseInsensitive, partialLength));
+    // The checks CompareBuffers makes on every call are settled per part: both
+    // sides have the part's type, never a memo, and its size.
+    const bool nullA = pa[0] != 0 || part.tooShort;
+    const bool nullB = pb[0] != 0 || part.tooShort;
+    int result;
+    if (nullA || nullB) {
+        result = signOf(nullA && nullB ? cmpBothNull : nullA ? cmpLeftNull : cmpRightNull);
+    } else {
+        const ValueRef left{pa + 1, part.partSize - 1, part.type, false};
+        const ValueRef right{pb + 1, part.partSize - 1, part.type, false};
+        if (part.ansiText) {
+            const int sign = CompareAnsiBuffers(left, right, part.caseInsensitive, partialLength);
+            result = sign < 0 ? -1 : sign > 0 ? 1 : 0;
+        } else {
+            result = signOf(
+                CompareValuesOfType(left, right, part.type, part.caseInsensitive, partialLength));
+        }
+    }
     return part.descending ? -result : result;
 }
 

@@ -131,6 +131,8 @@ class TABSRecordKeyRef final : public TABSKeyRef {
         bool descending = false;
         bool caseInsensitive = false;
         bool truncated = false;
+        bool tooShort = false;  // the part cannot hold a value of its type: it reads as null
+        bool ansiText = false;  // orders as ANSI text
     };
     const std::vector<Part>& Parts() const { return parts_; }
 

@@ -32,8 +32,10 @@ int CompareAnsiBuffers(const ValueRef& l, const ValueRef& r, bool caseInsensitiv
         if (const int r = os::compareAnsiAtDifference(std::string_view(a, i + 1),
                                                       std::string_view(b, i + 1), i))
             return r;
+    // Neither text holds a zero before `i`; a text ending at `i` (equal keys)
+    // needs no search for its end.
     auto length = [i](const char* p, std::size_t n) {
-        if (i == n) return i;
+        if (i == n || p[i] == 0) return i;
         const void* end = std::memchr(p + i, 0, n - i);
         return end ? static_cast<std::size_t>(static_cast<const char*>(end) - p) : n;
     };

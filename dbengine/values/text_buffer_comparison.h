@@ -16,4 +16,11 @@ namespace kvarnis::engine {
 int CompareAnsiBuffers(const ValueRef& l, const ValueRef& r, bool caseInsensitive,
                        std::int32_t partialLength);
 
+// The types whose values order by CompareAnsiBuffers: ANSI strings, and bytes
+// and varbytes, which order as ANSI text.
+constexpr bool OrdersAsAnsiText(StorageType type) {
+    return type == StorageType::FixedAnsiString || type == StorageType::AnsiString ||
+           type == StorageType::Bytes || type == StorageType::VarBytes;
+}
+
 }  // namespace kvarnis::engine

@@ -31,8 +31,9 @@ Text prefix(Text text, std::int32_t partialLength) {
     return text;
 }
 
-// Both sides have the same storage type `type`.
-int compareSameType(const ValueRef& l, const ValueRef& r, StorageType type, bool caseInsensitive,
+}  // namespace
+
+int CompareValuesOfType(const ValueRef& l, const ValueRef& r, StorageType type, bool caseInsensitive,
                     std::int32_t partialLength) {
     const void* a = l.data;
     const void* b = r.data;
@@ -79,8 +80,6 @@ int compareSameType(const ValueRef& l, const ValueRef& r, StorageType type, bool
     }
 }
 
-}  // namespace
-
 int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensitive,
                    std::int32_t partialLength) {
     // A buffer too short for its fixed-size type holds no value.
@@ -90,7 +89,7 @@ int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensi
 
     const bool memo = left.type == S::Memo || left.type == S::WideMemo;
     if (left.type == right.type && !memo)
-        return compareSameType(left, right, left.type, caseInsensitive, partialLength);
+        return CompareValuesOfType(left, right, left.type, caseInsensitive, partialLength);
 
     // Two integers compare by their values: meeting in the promoted type could
     // wrap one of them (shortint -1 as a word would equal 65535).
@@ -115,7 +114,7 @@ int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensi
         if (!rightBytes) throw EABSException(value_errors::kCompareValueIsNull, "Value is Null");
         r = {rightBytes->data(), static_cast<std::int32_t>(rightBytes->size()), common, false};
     }
-    return compareSameType(l, r, common, caseInsensitive, partialLength);
+    return CompareValuesOfType(l, r, common, caseInsensitive, partialLength);
 }
 
 }  // namespace kvarnis::engine

@@ -41,4 +41,10 @@ struct ValueRef {
 int CompareBuffers(const ValueRef& left, const ValueRef& right, bool caseInsensitive,
                    std::int32_t partialLength = -1);
 
+// What CompareBuffers does once it has found both values present and of one
+// type `type`, not a memo. Index keys, whose parts always hold one type, order
+// their parts with it and so skip the checks on every comparison.
+int CompareValuesOfType(const ValueRef& left, const ValueRef& right, StorageType type,
+                        bool caseInsensitive, std::int32_t partialLength = -1);
+
 }  // namespace kvarnis::engine

@@ -36,7 +36,9 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     // cursor's order taken.
     const bool sameOrder =
         !temporaryIndex_ && (plan.IndexNo() == indexNo_ || (physicalOrder() && plan.InRecordIdOrder()));
-    std::vector<std::uint8_t> record, bestRecord;
+    // The record buffers come from the last Locate: a record buffer is
+    // mostly too large for the allocator's quick lists.
+    std::vector<std::uint8_t> record = std::move(locateBuffer_), bestRecord;
     bool found = false;
     TABSCursorPosition best;
     const bool test = HasVisibilityTest();
@@ -74,9 +76,13 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
         return true;
     });
     // On failure the cursor stays where it was.
-    if (!found) return false;
+    if (!found) {
+        locateBuffer_ = std::move(record);
+        return false;
+    }
     freeBlobCopies(scratch_.data());
-    scratch_ = std::move(bestRecord);
+    scratch_.swap(bestRecord);
+    locateBuffer_ = std::move(bestRecord);
     setPosition(best.id, scratch_.data());
     return true;
 }

@@ -323,6 +323,7 @@ class TABSLocalCursor : public TABSCursor {
     // again. `locating_` keeps a Locate made during another (from a filter
     // handler) from changing the search the outer one is using.
     TABSExpression locateSearch_;
+    std::vector<std::uint8_t> locateBuffer_;  // a record buffer Locate reuses
     bool locating_ = false;
 
     // Record bitmap over the positions of the active order.

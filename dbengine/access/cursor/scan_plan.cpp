@@ -1,6 +1,7 @@
 #include "dbengine/access/cursor/scan_plan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dbengine/access/metadata/record_values.h"
 #include "dbengine/core/abs_exception.h"
@@ -23,6 +24,12 @@ bool keyFor(const TABSRecordKeyRef& keyRef, const TABSRecordLayout& layout, int 
     }
     key = keyRef.MakeKey(record.data());
     return true;
+}
+
+// Whether two constants are the very same value: the same type and bytes.
+bool sameValue(const TABSVariant& a, const TABSVariant& b) {
+    return a.type() == b.type() && a.IsNull() == b.IsNull() && a.dataSize() == b.dataSize() &&
+           (a.IsNull() || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.dataSize())) == 0);
 }
 
 // Whether `interval` holds one value of the whole key: its entries then
@@ -80,8 +87,12 @@ TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRec
         return out;
     }
     if (range.low && keyFor(keyRef, layout, part.fieldNo, &*range.low, out.low)) out.hasLow = true;
-    if (range.high && keyFor(keyRef, layout, part.fieldNo, &*range.high, out.high))
+    if (range.high && out.hasLow && sameValue(*range.low, *range.high)) {
+        out.high = out.low;  // an "=": one key bounds both ends
         out.hasHigh = true;
+    } else if (range.high && keyFor(keyRef, layout, part.fieldNo, &*range.high, out.high)) {
+        out.hasHigh = true;
+    }
     if (!out.hasLow && !out.hasHigh && range.prefix && isString) {
         const std::int32_t length = range.prefix->StringLength();
         if (length > 0 && keyFor(keyRef, layout, part.fieldNo, &*range.prefix, out.low)) {
