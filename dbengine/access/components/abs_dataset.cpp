@@ -233,7 +233,10 @@ void TABSDataSet::ClearCalcFields(TRecordBuffer buffer) {
 
 TGetResult TABSDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCheck) {
     Record& record = RecordOf(buffer);
-    const int result = cursor_->GetRecord(CursorMode(mode), record.bytes.data());
+    const bool located = justLocated_ && mode == dataset::gmCurrent;
+    justLocated_ = false;
+    const int result = located ? cursor_->CopyLocatedRecord(record.bytes.data())
+                               : cursor_->GetRecord(CursorMode(mode), record.bytes.data());
     switch (result) {
         case cgrOk:
             record.bytes[static_cast<std::size_t>(cursor_->BookmarkFlagOffset())] =

@@ -240,6 +240,7 @@ class TABSDataSet : public dataset::TDataSet, public TABSOwnedComponent, public 
     std::vector<std::unique_ptr<Record>> keyBuffers_;
     TKeyIndex keyInUse_ = kiLookup;
     std::unique_ptr<Record> filterRecord_;  // the record OnFilterRecord looks at
+    bool justLocated_ = false;  // the cursor's record is the one Locate has just read
     Record* readBuffer_ = nullptr;          // Lookup's found record in the calculation state
 
     TABSAdvFieldDefs advFieldDefs_, restructureFieldDefs_;

@@ -81,7 +81,7 @@ bool TABSDataSet::LocateInCursor(std::string_view keyFields,
     bool ok = false;
     try {
         ok = cursor_->Locate(std::string(keyFields), values, partialKey, caseInsensitive) &&
-             (!found || cursor_->GetRecord(TABSGetMode::Current, found->bytes.data()) == cgrOk);
+             (!found || cursor_->CopyLocatedRecord(found->bytes.data()) == cgrOk);
     } catch (...) {
         RestoreState(saved);
         CursorPosChanged();
@@ -103,6 +103,12 @@ bool TABSDataSet::Locate(std::string_view keyFields, const std::vector<TFieldVal
     if (!LocateInCursor(keyFields, keyValues, options.Contains(dataset::loPartialKey),
                         options.Contains(dataset::loCaseInsensitive), nullptr))
         return false;
+    // The resync's first request is for the record just located.
+    justLocated_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{justLocated_};
     Resync({dataset::rmExact, dataset::rmCenter});
     if (AfterScroll) AfterScroll(*this);
     return true;

@@ -87,6 +87,13 @@ bool TABSLocalCursor::Locate(const std::string& fieldNames, const std::vector<TA
     return true;
 }
 
+int TABSLocalCursor::CopyLocatedRecord(std::uint8_t* buffer) const {
+    requireOpen();
+    if (bof_ || eof_) return bof_ ? cgrBOF : cgrEOF;
+    copyOut(buffer, TABSBookmarkFlag::Current);
+    return cgrOk;
+}
+
 bool TABSLocalCursor::KeySearch(const std::vector<TABSVariant>& values, bool nearest) {
     requireOpen();
     const auto guard = enterTable();

@@ -121,6 +121,10 @@ class TABSLocalCursor : public TABSCursor {
     // --- searching (cursor_search.cpp) ---
     bool Locate(const std::string& fieldNames, const std::vector<TABSVariant>& values,
                 bool partialKey, bool caseInsensitive) override;
+    // Copies out the record a successful Locate has just moved to, as Locate
+    // read it. Only for a caller that asks right after Locate, with nothing
+    // in between: it saves reading the record a second time.
+    int CopyLocatedRecord(std::uint8_t* buffer) const;
     // Positions on the first record of the active index whose leading key
     // fields equal `values` (with `nearest`, the first not below them).
     bool KeySearch(const std::vector<TABSVariant>& values, bool nearest) override;
