@@ -32,21 +32,28 @@ void TABSBTreePageIndex::Walk(std::int32_t session, const TABSKeyPath& path, boo
     // Page numbers rise along the leaves: a number that does not move on, or a
     // leaf met twice, is a damaged chain that would never end.
     PageNo previous = forward ? std::numeric_limits<PageNo>::min() : std::numeric_limits<PageNo>::max();
+    // The leaves met after the first: most walks stop within their first,
+    // and then nothing is allocated for the check.
+    const PageNo firstLeaf = leafNo;
     std::unordered_set<PageNo> leaves;
     std::vector<PageNo> pages;
-    while (leafNo != kNoPage) {
-        if (!leaves.insert(leafNo).second) throw EABSException(20105, "Invalid page number");
+    for (bool first = true; leafNo != kNoPage; first = false) {
+        if (!first && (leafNo == firstLeaf || !leaves.insert(leafNo).second))
+            throw EABSException(20105, "Invalid page number");
         PageNo link;
-        pages.clear();
         {
             const TABSBTreePage leaf(tree_.Pages(), session, leafNo, keyRef_);
             const int count = leaf.Count();
-            if (forward) {
-                for (int i = std::max(from, 0); i < count; ++i) pages.push_back(getI32(leaf.Key(i)));
-            } else {
-                for (int i = from < 0 ? count - 1 : std::min(from, count - 1); i >= 0; --i)
-                    pages.push_back(getI32(leaf.Key(i)));
-            }
+            // Every page of the leaf is listed for the read-ahead: the keys
+            // are read straight from the entries, one stride apart.
+            const std::uint8_t* const firstKey = count > 0 ? leaf.Key(0) : nullptr;
+            const std::ptrdiff_t stride = leaf.EntrySize();
+            auto pageAt = [&](int i) { return getI32(firstKey + i * stride); };
+            const int start = forward ? std::max(from, 0) : from < 0 ? count - 1 : std::min(from, count - 1);
+            const int listed = forward ? std::max(count - start, 0) : std::max(start + 1, 0);
+            pages.resize(static_cast<std::size_t>(listed));
+            for (int k = 0; k < listed; ++k)
+                pages[static_cast<std::size_t>(k)] = pageAt(forward ? start + k : start - k);
             link = forward ? leaf.Next() : leaf.Prev();
         }
         if (onLeaf) onLeaf(pages);

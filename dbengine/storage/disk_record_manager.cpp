@@ -328,15 +328,19 @@ bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID
     // Read-ahead: the pages of a leaf are read in runs before they are
     // visited, in chunks that grow as the walk goes on, so that a walk that
     // stops early reads little more than it visits.
-    std::vector<PageNo> leafPages;
+    std::span<const PageNo> leafPages;  // the walk's list, valid while its leaf is visited
     std::size_t visited = 0, readUpTo = 0, chunk = kFirstReadAhead;
     auto readAhead = [&] {
         if (visited < readUpTo || readUpTo >= leafPages.size()) return;
         const std::size_t end = std::min(leafPages.size(), readUpTo + chunk);
-        std::vector<PageNo> part(leafPages.begin() + static_cast<std::ptrdiff_t>(readUpTo),
-                                 leafPages.begin() + static_cast<std::ptrdiff_t>(end));
-        if (!forward) std::reverse(part.begin(), part.end());
-        pages_.Prefetch(session, part, kPageTableRecord);
+        const std::span<const PageNo> part = leafPages.subspan(readUpTo, end - readUpTo);
+        if (forward) {
+            pages_.Prefetch(session, part, kPageTableRecord);
+        } else {
+            // Backwards the list runs down; the reads go up the file.
+            const std::vector<PageNo> rising(part.rbegin(), part.rend());
+            pages_.Prefetch(session, rising, kPageTableRecord);
+        }
         readUpTo = end;
         chunk = std::min(chunk * 2, kMaxReadAhead);
     };
@@ -350,7 +354,7 @@ bool TABSDiskRecordManager::ScanRecords(std::int32_t session, const TABSRecordID
             return !stopped;
         },
         [&](std::span<const PageNo> pages) {
-            leafPages.assign(pages.begin(), pages.end());
+            leafPages = pages;
             visited = readUpTo = 0;
         });
     return stopped;

@@ -323,6 +323,31 @@ TEST(RecordManager, ScanRecordsVisitsWhatAStepwiseWalkVisits) {
     EXPECT_EQ(visited, 3);
 }
 
+// A page index whose last leaf links back to its first (a damaged file) ends
+// the scan with an error instead of walking the same pages for ever.
+TEST(RecordManager, ScanOverLeavesThatLoopFails) {
+    RecordTable t;
+    for (int k = 0; k < 3000; ++k) t.Insert(k);
+    t.db->Commit(kSession);
+    TABSBTree& tree = t.records->PageIndex().Tree();
+    TABSKeyPath first, last;
+    ASSERT_TRUE(tree.First(kSession, first));
+    ASSERT_TRUE(tree.Last(kSession, last));
+    ASSERT_NE(first.Leaf().page, last.Leaf().page);
+    {
+        TABSBTreePage leaf(tree.Pages(), kSession, last.Leaf().page, tree.KeyRef());
+        leaf.SetNext(first.Leaf().page);
+        leaf.MarkModified();
+    }
+    try {
+        t.records->ScanRecords(kSession, {}, true,
+                               [](const TABSRecordID&, const std::uint8_t*) { return true; });
+        FAIL() << "the scan ended";
+    } catch (const EABSException& e) {
+        EXPECT_EQ(e.nativeError(), 20105);
+    }
+}
+
 // A sorted list of RecordIDs is visited on a cold cache as it stands, live
 // records only, each with its own stored record, until the visitor stops.
 TEST(RecordManager, VisitRecordsHandsOverTheLiveRecordsOfAList) {

@@ -204,7 +204,19 @@ void TABSVariant::SetDateTime(const EngineDateTime& v) {
 void TABSVariant::SetDateTimeFromPlatform(double dateTime) { SetDateTime(engineDateTimeFromPlatform(dateTime)); }
 void TABSVariant::SetLogical(bool v) {
     const std::uint16_t bits = v ? 0xFFFF : 0;
-    setValue(&bits, 2, S::Logical);
+    if (type_ != S::Logical && type_ != S::None) {
+        setValue(&bits, 2, S::Logical);  // converted to the variant's type
+        return;
+    }
+    // What setValue does for a logical into a logical, without its type
+    // checks: every condition of a filter sets one per record.
+    releaseBuffer();
+    type_ = S::Logical;
+    owned_.resize(2);
+    std::memcpy(owned_.data(), &bits, 2);
+    data_ = owned_.data();
+    size_ = 2;
+    nullFlag_ = 0;
 }
 void TABSVariant::SetCurrency(double v) { setValue(&v, sizeof v, S::Currency); }
 void TABSVariant::SetString(std::string_view ansi) {
