@@ -61,6 +61,7 @@ std::vector<TABSVariant> SearchValues(const TABSLocalCursor& cursor, std::string
                                       const std::vector<TFieldValue>& keyValues) {
     const std::vector<std::string> names = SplitFieldList(keyFields);
     std::vector<TABSVariant> values;
+    values.reserve(keyValues.size());
     for (std::size_t i = 0; i < keyValues.size(); ++i) {
         const int no = i < names.size() ? cursor.FieldIndex(names[i]) : -1;
         values.push_back(

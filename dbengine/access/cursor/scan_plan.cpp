@@ -188,7 +188,7 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
     if (conditions.empty()) return plan;
     auto& indexes = table.Indexes();
     for (std::size_t i = 0; i < indexes.size(); ++i) {
-        const TABSIndexInterval interval =
+        TABSIndexInterval interval =
             IndexIntervalFor(indexes[i]->KeyRef(), table.Layout(), conditions);
         if (!interval.usable) continue;
         if (interval.empty) {
@@ -203,16 +203,16 @@ TABSScanPlan TABSScanPlan::Choose(TABSDiskTableData& table, std::int32_t session
         if (pages < plan.pages_) {
             plan.indexNo_ = static_cast<int>(i);
             plan.pages_ = pages;
+            plan.pointOfWholeKey_ = isPointOfWholeKey(indexes[i]->KeyRef(), interval);
+            plan.candidatesAreMatches_ = isIntegerEquality(indexes[i]->KeyRef(), conditions);
             plan.hasLow_ = interval.hasLow;
             plan.hasHigh_ = interval.hasHigh;
-            plan.low_ = interval.low;
-            plan.high_ = interval.high;
+            plan.low_ = std::move(interval.low);  // the interval is this index's alone
+            plan.high_ = std::move(interval.high);
             plan.lowLimits_ = interval.lowLimits;
             plan.highLimits_ = interval.highLimits;
             plan.start_ = std::move(start);
             plan.exactIds_ = std::move(exactIds);
-            plan.pointOfWholeKey_ = isPointOfWholeKey(indexes[i]->KeyRef(), interval);
-            plan.candidatesAreMatches_ = isIntegerEquality(indexes[i]->KeyRef(), conditions);
         }
     }
     return plan;
