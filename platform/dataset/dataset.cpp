@@ -92,8 +92,7 @@ void TDataSet::CloseCursor() {
     FreeBuffers();
     if (IsCursorOpen()) InternalClose();
     BindFields(false);
-    for (int i = fields_.Count() - 1; i >= 0; --i)
-        if (fields_[i].IsDefaultField()) fields_.Remove(fields_[i]);
+    fields_.RemoveDefaultFields();
     modified_ = false;
     bof_ = eof_ = true;
 }

@@ -222,6 +222,11 @@ void TFields::Remove(TField& field) {
     if (i >= 0) items_.erase(items_.begin() + i);
 }
 
+void TFields::RemoveDefaultFields() {
+    if (dataSet_ && dataSet_->Active()) dataSet_->Error(messages::kDataSetOpen);
+    std::erase_if(items_, [](const std::unique_ptr<TField>& f) { return f->IsDefaultField(); });
+}
+
 void TFields::Clear() { items_.clear(); }
 
 void TFields::Move(int from, int to) {

@@ -192,6 +192,8 @@ class TFields {
         return ref;
     }
     void Remove(TField& field);
+    // Removes the fields the dataset made from its definitions at open, in one pass.
+    void RemoveDefaultFields();
     void Clear();
     void Move(int from, int to);
 

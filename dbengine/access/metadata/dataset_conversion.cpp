@@ -3,6 +3,10 @@
 
 #include "dbengine/access/metadata/adv_defs.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 namespace kvarnis::engine {
 namespace {
 
@@ -62,11 +66,15 @@ void AdvToIndexDefs(const TABSAdvIndexDefs& advIndexes, dataset::TIndexDefs& ind
 void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& constraints,
                        dataset::TFieldDefs& fieldDefs) {
     fieldDefs.Clear();
+    // The NOT NULL constraints' fields, found once rather than per field.
+    std::vector<std::string_view> notNullFields;
+    for (const auto& c : constraints.Items())
+        if (const auto* n = dynamic_cast<const TABSConstraintDefNotNull*>(c.get()))
+            notNullFields.push_back(n->fieldName);
     for (const auto& f : fields.Items()) {
-        bool notNull = false;
-        for (const auto& c : constraints.Items())
-            if (const auto* n = dynamic_cast<const TABSConstraintDefNotNull*>(c.get()))
-                notNull = notNull || SameObjectName(n->fieldName, f->name);
+        const bool notNull =
+            std::any_of(notNullFields.begin(), notNullFields.end(),
+                        [&](std::string_view name) { return SameObjectName(name, f->name); });
         fieldDefs.Add(f->name, fieldTypeOf(f->declaredType),
                       declaredTypeTakesSize(f->declaredType) ? f->size : 0,
                       notNull && !f->IsAutoinc());
