@@ -1,11 +1,11 @@
 #include "dbengine/storage/btree.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <set>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/seen_pages.h"
 
 namespace kvarnis::engine {
 
@@ -15,28 +15,18 @@ namespace {
 // The integrity messages have no native code of their own.
 constexpr std::int32_t kIntegrityErrorCode = 0;
 
-// Follows sibling links for one walk and refuses a page met twice: a
-// damaged chain that turns back on itself would otherwise never end. Most
-// walks pass a few leaves, which are kept in place; a set takes the rest.
+// Follows sibling links for one walk and refuses a page met twice.
 class ChainWalk {
   public:
     void Visit(PageNo page) {
-        const auto firstEnd = first_.begin() + static_cast<std::ptrdiff_t>(count_);
-        bool seen = std::find(first_.begin(), firstEnd, page) != firstEnd;
-        if (!seen && count_ < first_.size())
-            first_[count_++] = page;
-        else if (!seen)
-            seen = !rest_.insert(page).second;
-        if (seen)
+        if (!seen_.Insert(page))
             throw EABSException(kIntegrityErrorCode,
                                 "Index integrity error. Circular links. PageNo=%d EntryNo=%d",
                                 {std::int64_t{page}, std::int64_t{0}});
     }
 
   private:
-    std::array<PageNo, 16> first_{};
-    std::size_t count_ = 0;
-    std::set<PageNo> rest_;
+    TABSSeenPages seen_;
 };
 }  // namespace
 

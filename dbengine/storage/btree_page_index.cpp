@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/storage/seen_pages.h"
 
 namespace kvarnis::engine {
 
@@ -32,14 +32,10 @@ void TABSBTreePageIndex::Walk(std::int32_t session, const TABSKeyPath& path, boo
     // Page numbers rise along the leaves: a number that does not move on, or a
     // leaf met twice, is a damaged chain that would never end.
     PageNo previous = forward ? std::numeric_limits<PageNo>::min() : std::numeric_limits<PageNo>::max();
-    // The leaves met after the first: most walks stop within their first,
-    // and then nothing is allocated for the check.
-    const PageNo firstLeaf = leafNo;
-    std::unordered_set<PageNo> leaves;
+    TABSSeenPages leaves;
     std::vector<PageNo> pages;
-    for (bool first = true; leafNo != kNoPage; first = false) {
-        if (!first && (leafNo == firstLeaf || !leaves.insert(leafNo).second))
-            throw EABSException(20105, "Invalid page number");
+    while (leafNo != kNoPage) {
+        if (!leaves.Insert(leafNo)) throw EABSException(20105, "Invalid page number");
         PageNo link;
         {
             const TABSBTreePage leaf(tree_.Pages(), session, leafNo, keyRef_);

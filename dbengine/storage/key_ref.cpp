@@ -62,7 +62,6 @@ TABSRecordKeyRef::TABSRecordKeyRef(const std::vector<TABSIndexColumn>& columns,
         part.copySize = part.truncated ? column.maxIndexedLength : field.memorySize;
         part.partSize = 1 + part.copySize + (part.truncated ? 2 : 0);
         part.tooShort = part.partSize - 1 < fixedValueSize(part.type);
-        part.ansiText = OrdersAsAnsiText(part.type);
         part.keyOffset = offset;
         offset += part.partSize;
         parts_.push_back(part);
@@ -115,7 +114,7 @@ int TABSRecordKeyRef::comparePart(const Part& part, const std::uint8_t* a, const
     } else {
         const ValueRef left{pa + 1, part.partSize - 1, part.type, false};
         const ValueRef right{pb + 1, part.partSize - 1, part.type, false};
-        if (part.ansiText) {
+        if (OrdersAsAnsiText(part.type)) {
             const int sign = CompareAnsiBuffers(left, right, part.caseInsensitive, partialLength);
             result = sign < 0 ? -1 : sign > 0 ? 1 : 0;
         } else {

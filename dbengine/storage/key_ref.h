@@ -132,7 +132,6 @@ class TABSRecordKeyRef final : public TABSKeyRef {
         bool caseInsensitive = false;
         bool truncated = false;
         bool tooShort = false;  // the part cannot hold a value of its type: it reads as null
-        bool ansiText = false;  // orders as ANSI text
     };
     const std::vector<Part>& Parts() const { return parts_; }
 

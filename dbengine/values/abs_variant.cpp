@@ -115,12 +115,28 @@ void TABSVariant::Assign(const TABSVariant& source, bool copy) {
 
 void TABSVariant::setValue(const void* bytes, std::int32_t size, StorageType incoming) {
     if (type_ == S::None) type_ = incoming;
-    if (isStorageString(type_) || incoming != type_) Clear(type_);
+    // The type is asked once: expressions set a logical or number result of
+    // their own type for every record.
+    const bool text = isStorageString(incoming);
+    if (text || incoming != type_) Clear(type_);
     if (!bytes || size <= 0) {
         nullFlag_ = kNullFlag;
         return;
     }
-    if (isStorageString(incoming) && incoming == type_ && !isStorageWideString(incoming)) {
+    if (!text) {
+        if (incoming != type_) {
+            takeOwned(ConvertBuffer(bytes, size, incoming, type_).value_or(ValueBytes()));
+            return;
+        }
+        releaseBuffer();
+        const auto* p = static_cast<const std::uint8_t*>(bytes);
+        owned_.assign(p, p + size);
+        data_ = owned_.data();
+        size_ = size;
+        nullFlag_ = 0;
+        return;
+    }
+    if (incoming == type_ && !isStorageWideString(incoming)) {
         // An empty string is null; a string keeps only its text and terminator.
         const std::string_view text = ansiTextView(bytes, size);
         if (text.empty()) return;
@@ -131,27 +147,15 @@ void TABSVariant::setValue(const void* bytes, std::int32_t size, StorageType inc
         nullFlag_ = 0;
         return;
     }
-    if (isStorageString(incoming)) {
-        ValueBytes text = normalisedString(bytes, size, incoming);
-        if (text.empty()) return;
-        if (incoming == type_) {
-            takeOwned(std::move(text));
-            return;
-        }
-        takeOwned(ConvertBuffer(text.data(), static_cast<std::int32_t>(text.size()), incoming, type_)
-                      .value_or(ValueBytes()));
-        return;
-    }
+    ValueBytes normalised = normalisedString(bytes, size, incoming);
+    if (normalised.empty()) return;
     if (incoming == type_) {
-        releaseBuffer();
-        const auto* p = static_cast<const std::uint8_t*>(bytes);
-        owned_.assign(p, p + size);
-        data_ = owned_.data();
-        size_ = size;
-        nullFlag_ = 0;
+        takeOwned(std::move(normalised));
         return;
     }
-    takeOwned(ConvertBuffer(bytes, size, incoming, type_).value_or(ValueBytes()));
+    takeOwned(ConvertBuffer(normalised.data(), static_cast<std::int32_t>(normalised.size()), incoming,
+                            type_)
+                  .value_or(ValueBytes()));
 }
 
 void TABSVariant::SetData(const void* buffer, std::int32_t size, bool copy, StorageType type) {
@@ -204,19 +208,7 @@ void TABSVariant::SetDateTime(const EngineDateTime& v) {
 void TABSVariant::SetDateTimeFromPlatform(double dateTime) { SetDateTime(engineDateTimeFromPlatform(dateTime)); }
 void TABSVariant::SetLogical(bool v) {
     const std::uint16_t bits = v ? 0xFFFF : 0;
-    if (type_ != S::Logical && type_ != S::None) {
-        setValue(&bits, 2, S::Logical);  // converted to the variant's type
-        return;
-    }
-    // What setValue does for a logical into a logical, without its type
-    // checks: every condition of a filter sets one per record.
-    releaseBuffer();
-    type_ = S::Logical;
-    owned_.resize(2);
-    std::memcpy(owned_.data(), &bits, 2);
-    data_ = owned_.data();
-    size_ = 2;
-    nullFlag_ = 0;
+    setValue(&bits, 2, S::Logical);
 }
 void TABSVariant::SetCurrency(double v) { setValue(&v, sizeof v, S::Currency); }
 void TABSVariant::SetString(std::string_view ansi) {

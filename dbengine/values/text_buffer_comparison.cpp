@@ -19,14 +19,14 @@ int CompareAnsiBuffers(const ValueRef& l, const ValueRef& r, bool caseInsensitiv
     };
     const std::size_t na = limit(a, l.size), nb = limit(b, r.size);
     const std::size_t both = std::min(na, nb);
-    // Eight bytes at a time while they agree and hold no zero byte, then one
-    // at a time: keys of one index often share long starts.
-    // In a word where they part or one ends, the lowest differing or zero
-    // byte is found from the word itself (bytes load in memory order, lowest
-    // first); the zero test is exact for the lowest zero byte.
+    // Eight bytes at a time while they agree and hold no zero byte (keys of
+    // one index often share long starts); in the word where they part or one
+    // ends, the lowest such byte is found from the word itself (bytes load
+    // lowest first; the zero test is exact for the lowest zero byte). The
+    // bytes after the last whole word go one at a time; after a stop inside
+    // a word that loop ends at once.
     static_assert(std::endian::native == std::endian::little);
     std::size_t i = 0;
-    bool stopped = false;
     for (; i + 8 <= both; i += 8) {
         std::uint64_t x, y;
         std::memcpy(&x, a + i, 8);
@@ -35,12 +35,10 @@ int CompareAnsiBuffers(const ValueRef& l, const ValueRef& r, bool caseInsensitiv
             (x ^ y) | ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull);
         if (stops != 0) {
             i += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-            stopped = true;
             break;
         }
     }
-    if (!stopped)
-        while (i < both && a[i] == b[i] && a[i] != 0) ++i;
+    while (i < both && a[i] == b[i] && a[i] != 0) ++i;
     if (i < both && a[i] != 0 && b[i] != 0)
         if (const int r = os::compareAnsiAtDifference(std::string_view(a, i + 1),
                                                       std::string_view(b, i + 1), i))

@@ -35,14 +35,10 @@ Text prefix(Text text, std::int32_t partialLength) {
 
 int CompareValuesOfType(const ValueRef& l, const ValueRef& r, StorageType type, bool caseInsensitive,
                     std::int32_t partialLength) {
+    if (OrdersAsAnsiText(type)) return fromSign(CompareAnsiBuffers(l, r, caseInsensitive, partialLength));
     const void* a = l.data;
     const void* b = r.data;
     switch (type) {
-    case S::FixedAnsiString:
-    case S::AnsiString:
-    case S::Bytes:
-    case S::VarBytes:
-        return fromSign(CompareAnsiBuffers(l, r, caseInsensitive, partialLength));
     case S::FixedWideString:
     case S::WideString:
         return fromSign(os::compareUtf16(prefix(wideTextOf(a, l.size), partialLength),

@@ -24,10 +24,6 @@ const char* FieldTypeName(TFieldType type) {
     return i < std::size(kTypeNames) ? kTypeNames[i] : "Unknown";
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return os::ansiEqualIgnoringCase(a, b);
-}
-
 std::vector<std::string> SplitFieldNames(std::string_view names) {
     std::vector<std::string> out;
     std::size_t start = 0;

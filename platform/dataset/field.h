@@ -16,6 +16,7 @@
 #include "platform/dataset/dataset_types.h"
 #include "platform/dataset/field_type.h"
 #include "platform/dataset/field_value.h"
+#include "platform/os/code_page.h"
 
 namespace kvarnis::dataset {
 
@@ -205,8 +206,12 @@ class TFields {
     std::vector<std::unique_ptr<TField>> items_;
 };
 
-// Names compare as the engine compares them: upper-cased ANSI.
-bool SameName(std::string_view a, std::string_view b);
+// Names compare as the engine compares them: upper-cased ANSI. Inline, as
+// lookups compare a name with every field's; names of other lengths differ
+// without a call.
+inline bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && os::ansiEqualIgnoringCase(a, b);
+}
 
 // Splits "A;B;C" into its names (blanks around names removed, empty names skipped).
 std::vector<std::string> SplitFieldNames(std::string_view names);

@@ -95,10 +95,8 @@ TFieldDef& TFieldDefs::Add(std::string name, TFieldType type, int size, bool req
 }
 
 int TFieldDefs::IndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const std::string& candidate = items_[i]->Name();
-        if (candidate.size() == name.size() && SameName(candidate, name)) return static_cast<int>(i);
-    }
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (SameName(items_[i]->Name(), name)) return static_cast<int>(i);
     return -1;
 }
 

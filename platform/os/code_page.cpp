@@ -177,20 +177,16 @@ std::string recode(std::string_view text, const SingleByteTable& from, const Sin
     return out;
 }
 
+// How many times the code page was set (collation tables compare it).
+unsigned codePageGeneration = 0;
+
 }  // namespace
 
-namespace {
-unsigned& codePageGeneration() {
-    static unsigned generation = 0;
-    return generation;
-}
-}  // namespace
-
-unsigned ansiCodePageGeneration() { return codePageGeneration(); }
+unsigned ansiCodePageGeneration() { return codePageGeneration; }
 
 void setAnsiCodePage(const std::string& name) {
     ansiSlot() = buildTable(name);
-    ++codePageGeneration();
+    ++codePageGeneration;
 }
 const std::string& ansiCodePage() { return ansi().name; }
 

@@ -355,16 +355,14 @@ const RegionalSettings& regionalSettings() {
 }
 
 namespace {
-unsigned& settingsGeneration() {
-    static unsigned generation = 0;
-    return generation;
-}
+// How many times the settings were set (collation tables compare it).
+unsigned settingsGeneration = 0;
 }  // namespace
 
-unsigned regionalSettingsGeneration() { return settingsGeneration(); }
+unsigned regionalSettingsGeneration() { return settingsGeneration; }
 
 void setRegionalSettings(const RegionalSettings& settings) {
-    ++settingsGeneration();
+    ++settingsGeneration;
     // Assigned in place, so references handed out earlier stay valid.
     auto& current = currentSettings();
     if (current)

@@ -12,17 +12,13 @@
 namespace kvarnis::engine {
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
-    return os::ansiEqualIgnoringCase(a, b);
-}
-
 // Whether `columns` lead with the sort columns asked for.
 bool leadsWith(const std::vector<TABSIndexColumn>& columns, const std::vector<TABSSortColumn>& sort,
                const TABSLocalCursor& cursor) {
     if (columns.size() < sort.size()) return false;
     for (std::size_t i = 0; i < sort.size(); ++i) {
         const auto& column = columns[i];
-        if (!sameName(column.fieldName, sort[i].fieldName)) return false;
+        if (!os::ansiEqualIgnoringCase(column.fieldName, sort[i].fieldName)) return false;
         if (sort[i].descending && *sort[i].descending != column.descending) return false;
         const int field = cursor.FieldIndex(column.fieldName);
         const bool isString = field >= 0 && isStorageString(cursor.FieldType(field));
@@ -45,7 +41,7 @@ void TABSLocalCursor::SetIndexName(const std::string& name) {
     if (!name.empty()) {
         const auto& indexes = table_->Indexes();
         for (std::size_t i = 0; i < indexes.size(); ++i) {
-            if (sameName(indexes[i]->Definition().name, name)) {
+            if (os::ansiEqualIgnoringCase(indexes[i]->Definition().name, name)) {
                 indexNo_ = static_cast<int>(i);
                 indexName_ = indexes[i]->Definition().name;
                 indexObjectId_ = definition_.indexes[i].objectId;
@@ -54,7 +50,7 @@ void TABSLocalCursor::SetIndexName(const std::string& name) {
         }
         if (indexNo_ < 0) {
             for (const auto& temp : registry_->TemporaryIndexes(*table_)) {
-                if (temp->OwnerSession() == session_.SessionId() && sameName(temp->Name(), name)) {
+                if (temp->OwnerSession() == session_.SessionId() && os::ansiEqualIgnoringCase(temp->Name(), name)) {
                     temporaryIndex_ = temp;
                     indexName_ = temp->Name();
                 }

@@ -12,10 +12,6 @@
 namespace kvarnis::engine {
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
-    return os::ansiEqualIgnoringCase(a, b);
-}
-
 std::string plainGuid() {
     std::string out;
     for (char c : os::guidToString(os::newGuid()))
@@ -73,7 +69,7 @@ bool CopyTable(TABSLocalSession& session, const std::string& tableName,
         }
     }
     const std::string targetFile = target->fileName;
-    if (&target->Database() == &session.Database() && sameName(newName, tableName))
+    if (&target->Database() == &session.Database() && os::ansiEqualIgnoringCase(newName, tableName))
         return fail(
             options.collectErrors, log,
             EABSException(cursor_errors::kCopyIntoItself, "Cannot copy table '%s.%s' into it self",

@@ -21,6 +21,12 @@ dataset::TIndexOptions keptOptions(dataset::TIndexOptions options) {
     return kept;
 }
 
+void addIndexDef(const TABSAdvIndexDef& a, dataset::TIndexDefs& indexDefs) {
+    dataset::TIndexDef& d = indexDefs.Add(a.name, a.fields, keptOptions(a.options));
+    d.SetDescFields(a.descFields);
+    d.SetCaseInsFields(a.caseInsFields);
+}
+
 }  // namespace
 
 void FieldDefsToAdv(const dataset::TFieldDefs& fieldDefs, TABSAdvFieldDefs& advFields) {
@@ -55,12 +61,7 @@ void IndexDefsToAdv(const dataset::TIndexDefs& indexDefs, TABSAdvIndexDefs& advI
 
 void AdvToIndexDefs(const TABSAdvIndexDefs& advIndexes, dataset::TIndexDefs& indexDefs) {
     indexDefs.Clear();
-    for (int i = 0; i < advIndexes.Count(); ++i) {
-        const TABSAdvIndexDef& a = advIndexes[i];
-        dataset::TIndexDef& d = indexDefs.Add(a.name, a.fields, keptOptions(a.options));
-        d.SetDescFields(a.descFields);
-        d.SetCaseInsFields(a.caseInsFields);
-    }
+    for (int i = 0; i < advIndexes.Count(); ++i) addIndexDef(advIndexes[i], indexDefs);
 }
 
 void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& constraints,
@@ -83,12 +84,7 @@ void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& co
 
 void EngineToIndexDefs(const TABSIndexDefs& indexes, dataset::TIndexDefs& indexDefs) {
     indexDefs.Clear();
-    for (const auto& ix : indexes.Items()) {
-        const TABSAdvIndexDef a = EngineToAdvIndex(*ix);
-        dataset::TIndexDef& d = indexDefs.Add(a.name, a.fields, keptOptions(a.options));
-        d.SetDescFields(a.descFields);
-        d.SetCaseInsFields(a.caseInsFields);
-    }
+    for (const auto& ix : indexes.Items()) addIndexDef(EngineToAdvIndex(*ix), indexDefs);
 }
 
 }  // namespace kvarnis::engine
