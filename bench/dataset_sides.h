@@ -19,8 +19,9 @@
 //   locate-sorted  the locate-index calls again with the table ordered by the
 //                  pipeline-name index
 //
-// On the subdivision database OPENFILE (the delivered demo subdivision) the
-// sides open the file and every object the registers page opens, OPENS times:
+// On the subdivision database OPENFILE (the delivered demo subdivision, in
+// the side's own format) the sides open the file and every object the
+// registers page opens, OPENS times:
 //
 //   open-first     the first of them
 //   open-all       all of them; the workload prints the time of one
@@ -40,7 +41,12 @@ struct DatasetRun {
     UchetRun table;  // file, rows, page cache
     long locates = 0;
     long scans = 0;
-    std::string openFile;  // engine database file of the subdivision (UTF-8 path)
+    // The subdivision's database file (UTF-8 path): the engine's file for the
+    // engine side, its copy by WriteSqliteSubdivision for the SQLite side.
+    // Both are written before the sides run, so that neither side's first
+    // open follows its own process having just made the file (SQLite's
+    // first open was a quarter faster right after it had written the copy).
+    std::string openFile;
     long opens = 0;
 };
 
@@ -59,6 +65,11 @@ std::vector<std::string> RegisterPageObjects();
 // Writes the delivered databases below `dir` and answers the path (UTF-8) of
 // the demo subdivision "DataWork/Котельный цех".
 std::string WriteSubdivisionFile(const std::string& dir);
+
+// Writes the subdivision's tables and indexes from the schema, and its rows
+// read from the engine's file `engineFile`, to the new SQLite file
+// `sqliteFile`.
+void WriteSqliteSubdivision(const std::string& engineFile, const std::string& sqliteFile);
 
 void RunDatasetEngineSide(const DatasetRun& run);
 void RunDatasetSqliteSide(const DatasetRun& run);

@@ -38,12 +38,16 @@ TEST(DatasetSides, BothSidesRunEveryStepAndAgree) {
     run.table.cachePages = 64;
     run.locates = 50;
     run.scans = 20;
-    run.openFile = WriteSubdivisionFile(dir.string());
+    const std::string engineSubdivision = WriteSubdivisionFile(dir.string());
+    const std::string sqliteSubdivision = (dir / "subdivision.sqlite").string();
+    WriteSqliteSubdivision(engineSubdivision, sqliteSubdivision);
     run.opens = 2;
 
     run.table.file = (dir / "engine.db").string();
+    run.openFile = engineSubdivision;
     const SideReport ours = runSide(RunDatasetEngineSide, run);
     run.table.file = (dir / "reference.sqlite").string();
+    run.openFile = sqliteSubdivision;
     const SideReport ref = runSide(RunDatasetSqliteSide, run);
     fs::remove_all(dir);
 

@@ -143,16 +143,16 @@ void bindValue(sqlite3_stmt* s, int i, const engine::TABSVariant& v) {
     }
 }
 
-// The subdivision's tables and indexes from the schema, and its rows read
-// from the engine's file, in the SQLite file `file`.
-void copySubdivision(const DatasetRun& run, const std::string& file) {
-    SqliteDatabase db(file);
+}  // namespace
+
+void WriteSqliteSubdivision(const std::string& engineFile, const std::string& sqliteFile) {
+    SqliteDatabase db(sqliteFile);
     db.Exec("PRAGMA journal_mode=OFF");
     db.Exec("PRAGMA synchronous=OFF");
     db.Exec("BEGIN");
     engine::TABSLocalSession session;
     session.databaseName = "Subdivision";
-    session.fileName = os::utf8ToAnsi(run.openFile);  // engine file names are ANSI
+    session.fileName = os::utf8ToAnsi(engineFile);  // engine file names are ANSI
     session.Connect();
     for (const schema::Table* t : schema::tablesOf(schema::Database::Template)) {
         std::string sql = "CREATE TABLE " + sqlName(t->name) + " (";
@@ -190,6 +190,8 @@ void copySubdivision(const DatasetRun& run, const std::string& file) {
     db.Exec("COMMIT");
 }
 
+namespace {
+
 // One open of the subdivision database: a connection and a statement per
 // page object, each stepped to its first row. Answers the rows read.
 std::int64_t openSubdivision(const std::string& file, const std::vector<std::string>& tables) {
@@ -205,8 +207,7 @@ std::int64_t openSubdivision(const std::string& file, const std::vector<std::str
 }
 
 void openSteps(const DatasetRun& run) {
-    const std::string file = run.table.file + ".subdivision";
-    copySubdivision(run, file);
+    const std::string& file = run.openFile;
     const std::vector<std::string> tables = RegisterPageObjects();
     PrintFact("objects", std::to_string(tables.size()));
     StepTimer timer;
@@ -216,7 +217,6 @@ void openSteps(const DatasetRun& run) {
     timer.Restart();
     for (long i = 0; i < run.opens; ++i) openSubdivision(file, tables);
     timer.Print("open-all");
-    std::filesystem::remove(file);
 }
 
 }  // namespace

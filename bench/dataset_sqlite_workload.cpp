@@ -89,7 +89,9 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     const fs::path dir = options.Text("--dir", fs::temp_directory_path().string());
     const std::string stem = "kvarnis_bench_dataset_" + std::to_string(::getpid());
     const fs::path programDir = dir / stem;
-    run.openFile = WriteSubdivisionFile(programDir.string());
+    const std::string engineSubdivision = WriteSubdivisionFile(programDir.string());
+    const std::string sqliteSubdivision = (programDir / "subdivision.sqlite").string();
+    WriteSqliteSubdivision(engineSubdivision, sqliteSubdivision);
 
     std::printf(
         "dataset-sqlite: UCHET1 with an integer key, %zu fields, %ld rows, indexes on the key, "
@@ -105,9 +107,11 @@ int runDatasetSqlite(std::span<const std::string_view> args, const char*) {
     std::vector<SideReport> ourRuns, refRuns;
     for (long i = 0; i < runs; ++i) {
         run.table.file = (dir / (stem + ".db")).string();
+        run.openFile = engineSubdivision;
         ourRuns.push_back(RunSide(sideArgs("kvarnis", run)));
         fs::remove(run.table.file);
         run.table.file = (dir / (stem + ".sqlite")).string();
+        run.openFile = sqliteSubdivision;
         refRuns.push_back(RunSide(sideArgs("sqlite", run)));
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
             fs::remove(run.table.file + suffix);
