@@ -176,8 +176,8 @@ const TABSVariant& TABSExpression::Evaluate() {
 }
 
 bool TABSExpression::EvaluateCondition() {
-    const TABSVariant& v = Evaluate();
-    return !v.IsNull() && v.AsLogical();
+    if (!root_) throw EABSException(errs::kValueIsNull, "Value is Null");
+    return root_->Test() == TABSExprNode::Truth::True;
 }
 
 StorageType TABSExpression::ResultType() const { return root_ ? root_->ResultType() : StorageType::None; }

@@ -56,7 +56,10 @@ TEST_F(ExpressionTest, BooleanPrecedence) {
         {"(1 = 2) IS NOT FALSE", "false"},
         {"((2 > 1)) AND ((1 < 2) OR FALSE)", "true"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(logic(text), expected) << text;
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(logic(text), expected) << text;
+        EXPECT_EQ(accepts(text), std::string_view(expected) == "true") << text;
+    }
 }
 
 TEST_F(ExpressionTest, NullsThroughConditions) {
@@ -80,8 +83,11 @@ TEST_F(ExpressionTest, NullsThroughConditions) {
         {"Name > 'a'", "false"},             {"'a' > Name", "true"},
         {"Code = Price", "false"},           {"NULL = NULL", "false"},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(logic(text), expected) << text;
-    EXPECT_FALSE(accepts("Flag"));  // a null condition rejects the record
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(logic(text), expected) << text;
+        // As a filter only a true condition accepts the record: null rejects it.
+        EXPECT_EQ(accepts(text), std::string_view(expected) == "true") << text;
+    }
 }
 
 TEST_F(ExpressionTest, NullsThroughValues) {

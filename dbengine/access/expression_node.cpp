@@ -68,6 +68,24 @@ void TABSExprNode::setLogical(bool v) {
 
 void TABSExprNode::setNullLogical() { value_.Clear(StorageType::Logical); }
 
+const TABSVariant& TABSExprNode::setTruth(Truth t) {
+    if (t == Truth::Unknown)
+        setNullLogical();
+    else
+        setLogical(t == Truth::True);
+    return value_;
+}
+
+TABSExprNode::Truth TABSExprNode::Test() {
+    const TABSVariant& v = Evaluate();
+    if (v.IsNull()) return Truth::Unknown;
+    return v.AsLogical() ? Truth::True : Truth::False;
+}
+
+namespace {
+TABSExprNode::Truth truthOf(bool v) { return v ? TABSExprNode::Truth::True : TABSExprNode::Truth::False; }
+}  // namespace
+
 std::int32_t TABSExprNodeConst::ResultSize() const {
     return value_.StringLength() > 0 ? value_.StringLength() : 0;
 }
@@ -183,107 +201,89 @@ int TABSExprNodeComparison::compareSides() {
     return left.Compare(right, true, partial, caseInsensitive);
 }
 
-const TABSVariant& TABSExprNodeComparison::Evaluate() {
+TABSExprNode::Truth TABSExprNodeComparison::Test() {
     int code = compareSides();
     if (code >= cmpLeftNull) {
-        if (!nullAsValue) {
-            setLogical(false);
-            return value_;
-        }
+        if (!nullAsValue) return Truth::False;
         code = code == cmpLeftNull ? cmpLess : code == cmpRightNull ? cmpGreater : cmpEqual;
     }
     switch (op_) {
-    case opEqual: setLogical(code == cmpEqual); break;
-    case opNotEqual: setLogical(code != cmpEqual); break;
-    case opGreater: setLogical(code == cmpGreater); break;
-    case opLess: setLogical(code == cmpLess); break;
-    case opGreaterOrEqual: setLogical(code != cmpLess); break;
-    case opLessOrEqual: setLogical(code != cmpGreater); break;
+    case opEqual: return truthOf(code == cmpEqual);
+    case opNotEqual: return truthOf(code != cmpEqual);
+    case opGreater: return truthOf(code == cmpGreater);
+    case opLess: return truthOf(code == cmpLess);
+    case opGreaterOrEqual: return truthOf(code != cmpLess);
+    case opLessOrEqual: return truthOf(code != cmpGreater);
     default: unknownOperator();
     }
-    return value_;
 }
+
+const TABSVariant& TABSExprNodeComparison::Evaluate() { return setTruth(Test()); }
 
 // --- logic, IN, BETWEEN, LIKE, IS NULL ---
 
-const TABSVariant& TABSExprNodeBoolean::Evaluate() {
+const TABSVariant& TABSExprNodeBoolean::Evaluate() { return setTruth(Test()); }
+
+TABSExprNode::Truth TABSExprNodeBoolean::Test() {
     switch (op_) {
     case opNot: {
-        const TABSVariant& v = children_[0]->Evaluate();
-        if (v.IsNull()) setNullLogical(); else setLogical(!v.AsLogical());
-        return value_;
+        const Truth t = children_[0]->Test();
+        return t == Truth::Unknown ? t : truthOf(t == Truth::False);
     }
     case opAnd:
     case opOr: {
-        const bool stopOn = op_ == opOr;  // AND stops on false, OR on true
+        const Truth stopOn = op_ == opOr ? Truth::True : Truth::False;  // AND stops on false, OR on true
         bool sawNull = false;
         for (Ptr& c : children_) {
-            const TABSVariant& v = c->Evaluate();
-            if (v.IsNull()) {
+            const Truth t = c->Test();
+            if (t == Truth::Unknown)
                 sawNull = true;
-            } else if (v.AsLogical() == stopOn) {
-                setLogical(stopOn);
-                return value_;
-            }
+            else if (t == stopOn)
+                return stopOn;
         }
-        if (sawNull) setNullLogical(); else setLogical(!stopOn);
-        return value_;
+        if (sawNull) return Truth::Unknown;
+        return stopOn == Truth::True ? Truth::False : Truth::True;
     }
     case opIsNull:
     case opIsNotNull:
-        setLogical(children_[0]->Evaluate().IsNull() == (op_ == opIsNull));
-        return value_;
+        return truthOf(children_[0]->Evaluate().IsNull() == (op_ == opIsNull));
     case opIn:
     case opNotIn: {
         const TABSVariant& v = children_[0]->Evaluate();
-        if (v.IsNull()) {
-            setNullLogical();
-            return value_;
-        }
+        if (v.IsNull()) return Truth::Unknown;
         bool found = false;
         for (std::size_t i = 1; i < children_.size() && !found; ++i)
             found = v.Compare(children_[i]->Evaluate(), true, false, true) == cmpEqual;
-        setLogical(found == (op_ == opIn));
-        return value_;
+        return truthOf(found == (op_ == opIn));
     }
     case opBetween:
     case opNotBetween: {
         const TABSVariant& v = children_[0]->Evaluate();
         const TABSVariant& low = children_[1]->Evaluate();
         const TABSVariant& high = children_[2]->Evaluate();
-        if (v.IsNull() || low.IsNull() || high.IsNull()) {
-            setNullLogical();
-            return value_;
-        }
+        if (v.IsNull() || low.IsNull() || high.IsNull()) return Truth::Unknown;
         const bool inside = v.Compare(low, true, false, true) != cmpLess &&
                             v.Compare(high, true, false, true) != cmpGreater;
-        setLogical(inside == (op_ == opBetween));
-        return value_;
+        return truthOf(inside == (op_ == opBetween));
     }
     case opLike:
     case opNotLike:
-        evaluateLike();
-        return value_;
+        return testLike();
     default:
         unknownOperator();
     }
 }
 
-void TABSExprNodeBoolean::evaluateLike() {
+TABSExprNode::Truth TABSExprNodeBoolean::testLike() {
     const TABSVariant& pattern = children_[1]->Evaluate();
-    if (pattern.IsNull()) {
-        setNullLogical();
-        return;
-    }
+    if (pattern.IsNull()) return Truth::Unknown;
     // An ANSI field against an ANSI pattern is matched where the record
     // holds its text, without a value made of it first.
     std::string_view peeked;
     if (isStorageString(pattern.type()) && !isStorageWideString(pattern.type()) &&
         children_[0]->nodeClass() == NodeClass::Field &&
-        static_cast<const TABSExprNodeField&>(*children_[0]).PeekAnsiText(peeked)) {
-        setLogical(matchesAnsi(peeked, pattern) == (op_ == opLike));
-        return;
-    }
+        static_cast<const TABSExprNodeField&>(*children_[0]).PeekAnsiText(peeked))
+        return truthOf(matchesAnsi(peeked, pattern) == (op_ == opLike));
     const TABSVariant& value = children_[0]->Evaluate();
     StorageType common = pattern.type();
     if (value.type() != StorageType::None) common = PromoteTypes(value.type(), pattern.type(), false);
@@ -304,7 +304,7 @@ void TABSExprNodeBoolean::evaluateLike() {
         const std::string_view text = inPlace ? ansiTextView(value.data(), value.dataSize()) : std::string_view(converted);
         matched = matchesAnsi(text, pattern);
     }
-    setLogical(matched == (op_ == opLike));
+    return truthOf(matched == (op_ == opLike));
 }
 
 bool TABSExprNodeBoolean::matchesAnsi(std::string_view text, const TABSVariant& pattern) {

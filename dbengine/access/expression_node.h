@@ -69,6 +69,11 @@ public:
     virtual void Bind(const TABSRecordSource* source);
     // The node's value for the source's current record.
     virtual const TABSVariant& Evaluate() = 0;
+    // The truth of the node as a condition for the current record: null is
+    // Unknown. Logical nodes answer it without setting their value, which a
+    // filter would only read back; others answer it from Evaluate().
+    enum class Truth : std::uint8_t { False, True, Unknown };
+    virtual Truth Test();
     // Storage type of the result (None when it cannot be known, e.g. NULL).
     virtual StorageType ResultType() const = 0;
     // Characters of a string result; 0 when not a string or unknown.
@@ -80,6 +85,8 @@ protected:
     [[noreturn]] void unknownOperator() const;
     void setLogical(bool v);
     void setNullLogical();
+    // Sets the value from a truth and answers it.
+    const TABSVariant& setTruth(Truth t);
 
     NodeClass nodeClass_;
     std::uint8_t op_;
@@ -136,12 +143,13 @@ class TABSExprNodeBoolean : public TABSExprNode {
 public:
     explicit TABSExprNodeBoolean(std::uint8_t op) : TABSExprNode(NodeClass::Boolean, op) {}
     const TABSVariant& Evaluate() override;
+    Truth Test() override;
     StorageType ResultType() const override { return StorageType::Logical; }
     bool IsConstant() const override { return childrenConstant(*this); }
     std::optional<char> escape;
 
 private:
-    void evaluateLike();
+    Truth testLike();
     // Whether ANSI `text` matches `pattern`, an ANSI text.
     bool matchesAnsi(std::string_view text, const TABSVariant& pattern);
     std::optional<TABSLikePattern> constantPattern_;  // an ANSI constant pattern, compiled on first use
@@ -153,6 +161,7 @@ public:
     explicit TABSExprNodeComparison(std::uint8_t op) : TABSExprNode(NodeClass::Comparison, op) {}
     void Bind(const TABSRecordSource* source) override;
     const TABSVariant& Evaluate() override;
+    Truth Test() override;
     StorageType ResultType() const override { return StorageType::Logical; }
     bool IsConstant() const override { return childrenConstant(*this); }
     // Null sorts before every value and equals null, instead of making the comparison false.
