@@ -109,15 +109,17 @@ std::int64_t EstimateIntervalRecords(TABSBTreeRecordIndex& index, std::int32_t s
                                      std::int64_t tableRecords, const TABSIndexInterval& interval,
                                      TABSKeyPath* start, std::vector<TABSRecordID>* exactIds) {
     if (exactIds) exactIds->clear();
-    TABSKeyPath from, to;
-    if (interval.hasLow) {
-        if (!index.FindKey(session, interval.low.data(), TABSKeyFind::NearestGreater, from,
-                           interval.lowLimits))
-            return 0;
-    } else if (!index.First(session, from)) {
+    // The walk starts where the caller's start path is to stand.
+    TABSKeyPath ownStart, to;
+    TABSKeyPath& from = start ? *start : ownStart;
+    const bool any = interval.hasLow ? index.FindKey(session, interval.low.data(),
+                                                     TABSKeyFind::NearestGreater, from,
+                                                     interval.lowLimits)
+                                     : index.First(session, from);
+    if (!any) {
+        from = {};  // an empty interval leaves no start to stand on
         return 0;
     }
-    if (start) *start = from;
     TABSBTree& tree = index.Tree();
     if (interval.hasHigh) {
         // The interval is counted leaf by leaf from its first entry: a leaf
