@@ -1,5 +1,6 @@
 #include "dbengine/storage/table_metadata.h"
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 
@@ -153,6 +154,13 @@ std::int32_t readCount(ByteReader& r) {
     return count;
 }
 
+// Room for `count` items read from `payload`, each at least `minBytes` long
+// there: a damaged count cannot ask for more than the payload could hold.
+template <typename Items>
+void reserveRead(Items& items, std::int32_t count, std::size_t payloadSize, std::size_t minBytes) {
+    items.reserve(std::min(static_cast<std::size_t>(count), payloadSize / minBytes));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeTableMetadata(const TABSTableMetadata& m) {
@@ -208,6 +216,8 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
     ByteReader r(payload);
     TABSTableMetadata m;
     const std::int32_t fieldCount = readCount(r);
+    // A field takes at least its ids, types, size and autoinc settings.
+    reserveRead(m.fields, fieldCount, payload.size(), 43);
     for (std::int32_t i = 0; i < fieldCount; ++i) {
         TABSStoredField f;
         f.name = r.ShortName();
@@ -236,6 +246,7 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
         m.fields.push_back(std::move(f));
     }
     const std::int32_t indexCount = readCount(r);
+    reserveRead(m.indexes, indexCount, payload.size(), 15);
     for (std::int32_t i = 0; i < indexCount; ++i) {
         TABSStoredIndex ix;
         ix.name = r.ShortName();
@@ -244,6 +255,7 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
         ix.unique = r.U8() != 0;
         ix.primary = r.U8() != 0;
         const std::int32_t columns = readCount(r);
+        reserveRead(ix.columns, columns, payload.size(), 7);
         ix.rootPage = r.I32();
         for (std::int32_t c = 0; c < columns; ++c) {
             TABSStoredIndexColumn col;
@@ -275,6 +287,7 @@ TABSMostUpdated DecodeMostUpdated(const std::vector<std::uint8_t>& payload) {
     ByteReader r(payload);
     TABSMostUpdated values;
     const std::int32_t n = readCount(r);
+    reserveRead(values.lastAutoincValues, n, payload.size(), 8);
     for (std::int32_t i = 0; i < n; ++i) values.lastAutoincValues.push_back(r.I64());
     values.changeCounter = r.I32();
     values.recordCount = r.I32();
@@ -283,6 +296,7 @@ TABSMostUpdated DecodeMostUpdated(const std::vector<std::uint8_t>& payload) {
 
 TABSRecordLayout RecordLayoutOf(const TABSTableMetadata& metadata) {
     std::vector<std::pair<StorageType, std::int32_t>> fields;
+    fields.reserve(metadata.fields.size());
     for (const auto& f : metadata.fields) fields.emplace_back(f.storageType, f.size);
     return TABSRecordLayout(fields);
 }
@@ -290,6 +304,7 @@ TABSRecordLayout RecordLayoutOf(const TABSTableMetadata& metadata) {
 std::vector<TABSIndexedField> IndexedFieldsOf(const TABSTableMetadata& metadata,
                                               const TABSRecordLayout& layout) {
     std::vector<TABSIndexedField> out;
+    out.reserve(static_cast<std::size_t>(layout.FieldCount()));
     for (int i = 0; i < layout.FieldCount(); ++i) {
         const auto& slot = layout.Field(i);
         out.push_back({metadata.fields[static_cast<std::size_t>(i)].name, slot.type,
@@ -300,6 +315,7 @@ std::vector<TABSIndexedField> IndexedFieldsOf(const TABSTableMetadata& metadata,
 
 std::vector<TABSIndexColumn> IndexColumnsOf(const TABSStoredIndex& index) {
     std::vector<TABSIndexColumn> columns;
+    columns.reserve(index.columns.size());
     for (const auto& c : index.columns)
         columns.push_back({c.fieldName, c.descending, c.caseInsensitive, c.maxIndexedLength});
     return columns;

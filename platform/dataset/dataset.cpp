@@ -98,6 +98,7 @@ void TDataSet::CloseCursor() {
 }
 
 void TDataSet::CreateFields() {
+    fields_.Reserve(fields_.Count() + fieldDefs_.Count());
     for (int i = 0; i < fieldDefs_.Count(); ++i) {
         auto field = fieldDefs_[i].CreateField();
         field->defaultField_ = true;

@@ -196,6 +196,8 @@ class TFields {
     // Removes the fields the dataset made from its definitions at open, in one pass.
     void RemoveDefaultFields();
     void Clear();
+    // Room for `count` fields, for a list made from definitions.
+    void Reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
     void Move(int from, int to);
 
     auto begin() const { return items_.begin(); }

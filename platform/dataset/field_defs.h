@@ -71,6 +71,8 @@ class TFieldDefs {
     // Raises "Field '%s' not found".
     TFieldDef& FieldDefByName(std::string_view name) const;
     void Clear() { items_.clear(); }
+    // Room for `count` definitions, for a list filled from a known one.
+    void Reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
 
   private:
     std::vector<std::unique_ptr<TFieldDef>> items_;
@@ -124,6 +126,7 @@ class TIndexDefs {
     // The same, raising "<owner>: Нет индекса для полей '<fields>'" when none qualifies.
     TIndexDef& FindIndexForFields(std::string_view fields) const;
     void Clear() { items_.clear(); }
+    void Reserve(int count) { items_.reserve(static_cast<std::size_t>(count)); }
 
   private:
     std::string OwnerName() const;

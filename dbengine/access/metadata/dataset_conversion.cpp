@@ -72,6 +72,7 @@ void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& co
     for (const auto& c : constraints.Items())
         if (const auto* n = dynamic_cast<const TABSConstraintDefNotNull*>(c.get()))
             notNullFields.push_back(n->fieldName);
+    fieldDefs.Reserve(fields.Count());
     for (const auto& f : fields.Items()) {
         const bool notNull =
             std::any_of(notNullFields.begin(), notNullFields.end(),
@@ -84,6 +85,7 @@ void EngineToFieldDefs(const TABSFieldDefs& fields, const TABSConstraintDefs& co
 
 void EngineToIndexDefs(const TABSIndexDefs& indexes, dataset::TIndexDefs& indexDefs) {
     indexDefs.Clear();
+    indexDefs.Reserve(indexes.Count());
     for (const auto& ix : indexes.Items()) addIndexDef(EngineToAdvIndex(*ix), indexDefs);
 }
 

@@ -57,6 +57,8 @@ class TABSMetaObjectDefs {
         items_.push_back(std::move(item));
         return *items_.back();
     }
+    // Room for `count` items, for a list filled from a known one.
+    void Reserve(std::size_t count) { items_.reserve(count); }
     // A new default item of class T at the end of the list.
     T& AddNew() { return Add(std::make_unique<T>()); }
 

@@ -117,6 +117,7 @@ void FromStoredMetadata(const TABSTableMetadata& metadata, const std::string& ta
                         TABSFieldDefs& fields, TABSIndexDefs& indexes,
                         TABSConstraintDefs& constraints) {
     TABSFieldDefs newFields;
+    newFields.Reserve(metadata.fields.size());
     for (const auto& s : metadata.fields) {
         TABSFieldDef& f = newFields.AddNew();
         f.name = s.name;
@@ -135,6 +136,7 @@ void FromStoredMetadata(const TABSTableMetadata& metadata, const std::string& ta
         f.SetDefault(s.defaultValue);
     }
     TABSIndexDefs newIndexes;
+    newIndexes.Reserve(metadata.indexes.size());
     for (const auto& s : metadata.indexes) {
         TABSIndexDef& ix = newIndexes.AddNew();
         ix.name = s.name;
