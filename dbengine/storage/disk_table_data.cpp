@@ -133,18 +133,18 @@ void TABSDiskTableData::load(bool repair) {
     TABSInternalDBTransactedAccessFile metadataFile(pages, kPageTableMetaData);
     metadataFile.Open(entry_.metadataPage);
     metadata_ = DecodeStoredTableMetadata(metadataFile.ReadStored(kSystemSession));
-    layout_ = RecordLayoutOf(metadata_);
+    layout_ = RecordLayoutOf(*metadata_);
     auto records = std::make_unique<TABSDiskRecordManager>(pages, tableId_);
     records->Init(layout_);
-    records->OpenPageIndex(metadata_.recordPageIndexRoot);
+    records->OpenPageIndex(metadata_->recordPageIndexRoot);
     std::unique_ptr<TABSDiskBlobManager> blobs;
     if (layout_.HasBlobFields()) {
         blobs = std::make_unique<TABSDiskBlobManager>(pages, layout_);
-        blobs->Store().OpenPageIndex(metadata_.blobPageIndexRoot);
+        blobs->Store().OpenPageIndex(metadata_->blobPageIndexRoot);
     }
     std::vector<std::unique_ptr<TABSBTreeRecordIndex>> indexes;
-    const auto fields = IndexedFieldsOf(metadata_, layout_);
-    for (const auto& ix : metadata_.indexes) {
+    const auto fields = IndexedFieldsOf(*metadata_, layout_);
+    for (const auto& ix : metadata_->indexes) {
         indexes.push_back(makeIndex(pages, ix, fields));
         indexes.back()->SetRoot(ix.rootPage);
         attachWholeValueReader(*indexes.back());
@@ -180,9 +180,9 @@ void TABSDiskTableData::repairRecordPageIndex() {
             name_);
         // The autoincrement values are lost with a damaged file; they start
         // again from the initial values unless the file could still be read.
-        if (lastAutoinc_.size() != metadata_.fields.size()) {
+        if (lastAutoinc_.size() != metadata_->fields.size()) {
             lastAutoinc_.clear();
-            for (const auto& f : metadata_.fields)
+            for (const auto& f : metadata_->fields)
                 lastAutoinc_.push_back(isAutoinc(f.declaredType) ? f.autoincInitial : 0);
         }
         WriteMetadata(s);
@@ -300,12 +300,20 @@ void TABSDiskTableData::WriteMostUpdated(std::int32_t session) {
     writeMostUpdatedFile(db_.PageManager(), entry_.mostUpdatedPage, session, values);
 }
 
+TABSTableMetadata& TABSDiskTableData::mutableMetadata() {
+    if (metadata_.use_count() > 1) metadata_ = std::make_shared<TABSTableMetadata>(*metadata_);
+    // Held by nobody else; descriptions are made as plain objects and only
+    // shared as const, so changing this one in place is sound.
+    return const_cast<TABSTableMetadata&>(*metadata_);
+}
+
 void TABSDiskTableData::WriteMetadata(std::int32_t session) {
-    metadata_.recordPageIndexRoot = requireLoaded(records_)->PageIndexRoot();
-    metadata_.blobPageIndexRoot = blobs_ ? blobs_->Store().PageIndexRoot() : -1;
+    TABSTableMetadata& metadata = mutableMetadata();
+    metadata.recordPageIndexRoot = requireLoaded(records_)->PageIndexRoot();
+    metadata.blobPageIndexRoot = blobs_ ? blobs_->Store().PageIndexRoot() : -1;
     for (std::size_t i = 0; i < indexes_.size(); ++i)
-        metadata_.indexes[i].rootPage = indexes_[i]->Root();
-    writeMetadataFile(db_.PageManager(), entry_.metadataPage, session, metadata_);
+        metadata.indexes[i].rootPage = indexes_[i]->Root();
+    writeMetadataFile(db_.PageManager(), entry_.metadataPage, session, metadata);
 }
 
 void TABSDiskTableData::finishChange(std::int32_t session, bool inTransaction) {
@@ -371,14 +379,15 @@ void TABSDiskTableData::reloadRoots(std::int32_t session) {
     TABSInternalDBTransactedAccessFile file(db_.PageManager(), kPageTableMetaData);
     file.Open(entry_.metadataPage);
     const TABSTableMetadata stored = DecodeTableMetadata(file.ReadAll(session));
-    metadata_.recordPageIndexRoot = stored.recordPageIndexRoot;
-    metadata_.blobPageIndexRoot = stored.blobPageIndexRoot;
+    TABSTableMetadata& metadata = mutableMetadata();
+    metadata.recordPageIndexRoot = stored.recordPageIndexRoot;
+    metadata.blobPageIndexRoot = stored.blobPageIndexRoot;
     records_->OpenPageIndex(stored.recordPageIndexRoot);
     if (blobs_) blobs_->Store().OpenPageIndex(stored.blobPageIndexRoot);
     for (std::size_t i = 0; i < indexes_.size(); ++i) {
         for (const auto& ix : stored.indexes) {
-            if (ix.name != metadata_.indexes[i].name) continue;
-            metadata_.indexes[i].rootPage = ix.rootPage;
+            if (ix.name != metadata.indexes[i].name) continue;
+            metadata.indexes[i].rootPage = ix.rootPage;
             indexes_[i]->SetRoot(ix.rootPage);
         }
     }

@@ -122,7 +122,9 @@ class TABSDiskTableData {
 
     const std::string& Name() const { return name_; }
     std::int32_t TableId() const { return tableId_; }
-    const TABSTableMetadata& Metadata() const { return metadata_; }
+    const TABSTableMetadata& Metadata() const { return *metadata_; }
+    // The description itself, for a cursor to keep as it opened with it.
+    const std::shared_ptr<const TABSTableMetadata>& SharedMetadata() const { return metadata_; }
     const TABSRecordLayout& Layout() const { return layout_; }
     TABSDiskRecordManager& Records() { return *requireLoaded(records_); }
     TABSDiskBlobManager* Blobs() { return blobs_.get(); }
@@ -193,7 +195,11 @@ class TABSDiskTableData {
     std::string name_;
     std::int32_t tableId_ = 0;
     TableListEntry entry_;
-    TABSTableMetadata metadata_;
+    // Shared with the decoded-description cache and with the cursors on the
+    // table, so never changed in place: mutableMetadata() replaces it first
+    // when others hold it.
+    std::shared_ptr<const TABSTableMetadata> metadata_ = NoTableMetadata();
+    TABSTableMetadata& mutableMetadata();
     TABSRecordLayout layout_;
     std::unique_ptr<TABSDiskRecordManager> records_;
     std::unique_ptr<TABSDiskBlobManager> blobs_;

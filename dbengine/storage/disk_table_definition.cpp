@@ -30,11 +30,11 @@ bool sameIndexDefinition(const TABSIndexDefinition& have, const TABSStoredIndex&
 
 void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata definition) {
     if (!records_) throw EABSException(20176, "Nil pointer occured");
-    if (definition.fields.size() != metadata_.fields.size())
+    if (definition.fields.size() != metadata_->fields.size())
         throw std::invalid_argument("ChangeDefinition: the field count differs");
     for (std::size_t i = 0; i < definition.fields.size(); ++i)
-        if (definition.fields[i].storageType != metadata_.fields[i].storageType ||
-            definition.fields[i].size != metadata_.fields[i].size)
+        if (definition.fields[i].storageType != metadata_->fields[i].storageType ||
+            definition.fields[i].size != metadata_->fields[i].size)
             throw std::invalid_argument("ChangeDefinition: the record layout differs");
     std::erase_if(definition.indexes, [](const TABSStoredIndex& ix) { return ix.temporary; });
 
@@ -105,7 +105,8 @@ void TABSDiskTableData::ChangeDefinition(std::int32_t session, TABSTableMetadata
         next.push_back(made[i] ? std::move(made[i])
                                : std::move(indexes_[static_cast<std::size_t>(keptFrom[i])]));
     indexes_ = std::move(next);
-    metadata_ = std::move(definition);
+    // Cursors opened before keep the description they opened with.
+    metadata_ = std::make_shared<TABSTableMetadata>(std::move(definition));
 }
 
 }  // namespace kvarnis::engine

@@ -294,6 +294,12 @@ TABSMostUpdated DecodeMostUpdated(const std::vector<std::uint8_t>& payload) {
     return values;
 }
 
+std::shared_ptr<const TABSTableMetadata> NoTableMetadata() {
+    static const std::shared_ptr<const TABSTableMetadata> none =
+        std::make_shared<TABSTableMetadata>();
+    return none;
+}
+
 TABSRecordLayout RecordLayoutOf(const TABSTableMetadata& metadata) {
     std::vector<std::pair<StorageType, std::int32_t>> fields;
     fields.reserve(metadata.fields.size());

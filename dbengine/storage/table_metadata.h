@@ -31,6 +31,7 @@
 // int32 change counter; int32 record count.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,9 @@ std::vector<std::uint8_t> EncodeTableMetadata(const TABSTableMetadata& metadata)
 // Truncated input raises EReadError; an unknown constraint type raises
 // "Unknown Constraint Type: '%d'".
 TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload);
+// One shared description without fields, indexes or constraints: what a
+// table or cursor holds before it has read its own.
+std::shared_ptr<const TABSTableMetadata> NoTableMetadata();
 
 struct TABSMostUpdated {
     std::vector<std::int64_t> lastAutoincValues;

@@ -29,21 +29,21 @@ std::size_t hashOf(const StoredPayload& p) {
 
 class MetadataCache {
   public:
-    bool Find(const StoredPayload& stored, std::size_t hash, TABSTableMetadata& out) {
+    std::shared_ptr<const TABSTableMetadata> Find(const StoredPayload& stored, std::size_t hash) {
         std::lock_guard guard(mutex_);
         auto [from, to] = byHash_.equal_range(hash);
         for (auto it = from; it != to; ++it) {
             if (!samePayload(it->second->stored, stored)) continue;
             uses_.splice(uses_.begin(), uses_, it->second);
-            out = it->second->metadata;
-            return true;
+            return it->second->metadata;
         }
-        return false;
+        return nullptr;
     }
 
-    void Add(const StoredPayload& stored, std::size_t hash, const TABSTableMetadata& metadata) {
+    void Add(const StoredPayload& stored, std::size_t hash,
+             std::shared_ptr<const TABSTableMetadata> metadata) {
         std::lock_guard guard(mutex_);
-        uses_.push_front({hash, stored, metadata});
+        uses_.push_front({hash, stored, std::move(metadata)});
         byHash_.emplace(hash, uses_.begin());
         if (uses_.size() <= kCapacity) return;
         // The one used longest ago goes.
@@ -61,7 +61,7 @@ class MetadataCache {
     struct Entry {
         std::size_t hash;
         StoredPayload stored;
-        TABSTableMetadata metadata;
+        std::shared_ptr<const TABSTableMetadata> metadata;
     };
     std::mutex mutex_;
     std::list<Entry> uses_;  // most recently used first
@@ -75,11 +75,13 @@ MetadataCache& cache() {
 
 }  // namespace
 
-TABSTableMetadata DecodeStoredTableMetadata(const StoredPayload& stored) {
+std::shared_ptr<const TABSTableMetadata> DecodeStoredTableMetadata(const StoredPayload& stored) {
     const std::size_t hash = hashOf(stored);
-    TABSTableMetadata metadata;
-    if (cache().Find(stored, hash, metadata)) return metadata;
-    metadata = DecodeTableMetadata(TABSInternalDBTransactedAccessFile::Unpack(stored));
+    if (auto found = cache().Find(stored, hash)) return found;
+    // Made as a plain object and only handed out as const: its table may
+    // still change it in place once nobody else holds it.
+    auto metadata = std::make_shared<TABSTableMetadata>(
+        DecodeTableMetadata(TABSInternalDBTransactedAccessFile::Unpack(stored)));
     cache().Add(stored, hash, metadata);
     return metadata;
 }

@@ -217,11 +217,11 @@ TEST(TableMetadata, DecodingsKeptByStoredBytesNeverAnswerForOtherBytes) {
     // Two payloads that differ only in their last bytes, then enough others
     // to push the first out of the cache, then the first again.
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7)).recordPageIndexRoot, 7);
-        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 8)).recordPageIndexRoot, 8);
-        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7)).fields[0].name, "CODE");
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7))->recordPageIndexRoot, 7);
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 8))->recordPageIndexRoot, 8);
+        EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7))->fields[0].name, "CODE");
         for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(DecodeStoredTableMetadata(payloadOf("F" + std::to_string(i), 1)).fields[0].name,
+            ASSERT_EQ(DecodeStoredTableMetadata(payloadOf("F" + std::to_string(i), 1))->fields[0].name,
                       "F" + std::to_string(i));
     }
     // A damaged payload raises the decoder's error each time, and is not kept.

@@ -44,7 +44,7 @@ void TABSLocalCursor::SetIndexName(const std::string& name) {
             if (os::ansiEqualIgnoringCase(indexes[i]->Definition().name, name)) {
                 indexNo_ = static_cast<int>(i);
                 indexName_ = indexes[i]->Definition().name;
-                indexObjectId_ = definition_.indexes[i].objectId;
+                indexObjectId_ = definition_->indexes[i].objectId;
                 break;
             }
         }

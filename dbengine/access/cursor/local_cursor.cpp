@@ -67,10 +67,10 @@ void TABSLocalCursor::OpenTable() {
 }
 
 void TABSLocalCursor::loadDefinitions() {
-    definition_ = table_->Metadata();
+    definition_ = table_->SharedMetadata();
     layout_ = table_->Layout();
     locateSearch_ = TABSExpression();
-    FromStoredMetadata(definition_, tableName_, fieldDefs_, indexDefs_, constraintDefs_);
+    FromStoredMetadata(*definition_, tableName_, fieldDefs_, indexDefs_, constraintDefs_);
     scratch_.assign(static_cast<std::size_t>(layout_.MemoryRecordSize()), 0);
     indexName_.clear();
     indexObjectId_ = -1;
@@ -110,7 +110,7 @@ void TABSLocalCursor::CloseTable() {
 
 const TABSStoredField& TABSLocalCursor::FieldDefinition(int fieldNo) const {
     checkFieldNo(fieldNo);
-    return definition_.fields[static_cast<std::size_t>(fieldNo)];
+    return definition_->fields[static_cast<std::size_t>(fieldNo)];
 }
 
 void TABSLocalCursor::checkFieldNo(int fieldNo) const {
@@ -211,7 +211,7 @@ void TABSLocalCursor::readMemoText(const std::uint8_t* record, int field, TABSVa
         session_.SessionId(), storedLayout ? layout_.GetStoredBlobReference(record, field)
                                      : layout_.GetBlobReference(record, field));
     if (stored.uncompressedSize <= 0) return;
-    const TABSStoredField& def = definition_.fields[static_cast<std::size_t>(field)];
+    const TABSStoredField& def = definition_->fields[static_cast<std::size_t>(field)];
     BlobStreamDescriptor descriptor;
     descriptor.blockSize = def.blobBlockSize;
     descriptor.blockCount = stored.blockCount;

@@ -58,10 +58,10 @@ class TABSLocalCursor : public TABSCursor {
     void RenameTable(const std::string& newName) override;
 
     // --- definitions ---
-    int FieldCount() const override { return static_cast<int>(definition_.fields.size()); }
+    int FieldCount() const override { return static_cast<int>(definition_->fields.size()); }
     const TABSStoredField& FieldDefinition(int fieldNo) const override;
     const std::vector<TABSStoredIndex>& IndexDefinitions() const override {
-        return definition_.indexes;
+        return definition_->indexes;
     }
     const TABSFieldDefs& FieldDefs() const { return fieldDefs_; }
     const TABSIndexDefs& IndexDefs() const { return indexDefs_; }
@@ -292,8 +292,9 @@ class TABSLocalCursor : public TABSCursor {
     TABSDiskTableData* table_ = nullptr;
     int cursorId_;
 
-    // Definitions.
-    TABSTableMetadata definition_;
+    // Definitions. The table's description as the cursor opened with it
+    // (shared with the table, which replaces rather than changes it).
+    std::shared_ptr<const TABSTableMetadata> definition_ = NoTableMetadata();
     TABSFieldDefs fieldDefs_;
     TABSIndexDefs indexDefs_;
     TABSConstraintDefs constraintDefs_;
