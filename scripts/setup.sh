@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev libgsf-1-dev libcrypto++-dev
-  zlib1g-dev libbz2-dev libsqlite3-dev
+  zlib1g-dev libdeflate-dev libbz2-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3-xlrd
   # fonts with Cyrillic glyphs for windows and exported documents

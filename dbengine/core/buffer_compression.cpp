@@ -3,6 +3,7 @@
 #include "dbengine/core/ppm_codec.h"
 
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace kvarnis::engine {
 
@@ -65,8 +67,34 @@ bool zlibCompress(int level, const std::uint8_t* in, std::size_t n,
     return ok;
 }
 
+// A zlib stream whose size after decompression is known, in one call: the
+// stored descriptions of tables and the blocks of BLOBs are. The result is
+// zlib's (the checksum is verified as well); only faster, without a stream
+// state built for each buffer. A stream that would come out longer than
+// `expected` fails, as the streaming path below fails it.
+bool zlibDecompressKnownSize(const std::uint8_t* in, std::size_t n, std::size_t expected,
+                             std::vector<std::uint8_t>& out) {
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    // One per thread: a decompressor may not be shared between threads.
+    thread_local const std::unique_ptr<libdeflate_decompressor, Free> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) return false;
+    out.resize(expected);
+    std::size_t made = 0;
+    if (libdeflate_zlib_decompress(decompressor.get(), in, n, out.data(), expected, &made) !=
+        LIBDEFLATE_SUCCESS) {
+        out.clear();
+        return false;
+    }
+    out.resize(made);
+    return true;
+}
+
 bool zlibDecompress(const std::uint8_t* in, std::size_t n, std::size_t expected,
                     std::vector<std::uint8_t>& out) {
+    if (expected > 0) return zlibDecompressKnownSize(in, n, expected, out);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
     out.resize(decompressStartSize(n, expected));

@@ -88,6 +88,23 @@ TEST(BufferCompression, DamagedOrTruncatedDataFails) {
     }
 }
 
+TEST(BufferCompression, ZlibChecksumAndLengthHoldWithAndWithoutAKnownSize) {
+    const Bytes input = repetitiveText(4000);
+    Bytes packed, out;
+    ASSERT_TRUE(CompressBuffer(kCompressZlib, 6, input.data(), input.size(), packed));
+    // The stream's last four bytes are the Adler-32 of the data.
+    Bytes badSum = packed;
+    badSum.back() ^= 1;
+    for (std::size_t expected : {input.size(), std::size_t{0}}) {
+        SCOPED_TRACE(expected);
+        EXPECT_FALSE(DecompressBuffer(kCompressZlib, badSum.data(), badSum.size(), expected, out));
+    }
+    // A room larger than the data: the data as it is, for the caller to
+    // compare with the size it expected.
+    ASSERT_TRUE(DecompressBuffer(kCompressZlib, packed.data(), packed.size(), input.size() + 10, out));
+    EXPECT_EQ(out, input);
+}
+
 TEST(BufferCompression, AlgorithmFromName) {
     const struct {
         const char* name;
