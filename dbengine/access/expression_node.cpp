@@ -83,7 +83,9 @@ TABSExprNode::Truth TABSExprNode::Test() {
 }
 
 namespace {
-TABSExprNode::Truth truthOf(bool v) { return v ? TABSExprNode::Truth::True : TABSExprNode::Truth::False; }
+TABSExprNode::Truth truthOf(bool v) {
+    return v ? TABSExprNode::Truth::True : TABSExprNode::Truth::False;
+}
 }  // namespace
 
 std::int32_t TABSExprNodeConst::ResultSize() const {
@@ -232,7 +234,8 @@ TABSExprNode::Truth TABSExprNodeBoolean::Test() {
     }
     case opAnd:
     case opOr: {
-        const Truth stopOn = op_ == opOr ? Truth::True : Truth::False;  // AND stops on false, OR on true
+        // AND stops on false, OR on true.
+        const Truth stopOn = op_ == opOr ? Truth::True : Truth::False;
         bool sawNull = false;
         for (Ptr& c : children_) {
             const Truth t = c->Test();

@@ -101,7 +101,8 @@ TEST(BufferCompression, ZlibChecksumAndLengthHoldWithAndWithoutAKnownSize) {
     }
     // A room larger than the data: the data as it is, for the caller to
     // compare with the size it expected.
-    ASSERT_TRUE(DecompressBuffer(kCompressZlib, packed.data(), packed.size(), input.size() + 10, out));
+    ASSERT_TRUE(
+        DecompressBuffer(kCompressZlib, packed.data(), packed.size(), input.size() + 10, out));
     EXPECT_EQ(out, input);
 }
 

@@ -221,8 +221,9 @@ TEST(TableMetadata, DecodingsKeptByStoredBytesNeverAnswerForOtherBytes) {
         EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 8))->recordPageIndexRoot, 8);
         EXPECT_EQ(DecodeStoredTableMetadata(payloadOf("CODE", 7))->fields[0].name, "CODE");
         for (int i = 0; i < 300; ++i)
-            ASSERT_EQ(DecodeStoredTableMetadata(payloadOf("F" + std::to_string(i), 1))->fields[0].name,
-                      "F" + std::to_string(i));
+            ASSERT_EQ(
+                DecodeStoredTableMetadata(payloadOf("F" + std::to_string(i), 1))->fields[0].name,
+                "F" + std::to_string(i));
     }
     // A damaged payload raises the decoder's error each time, and is not kept.
     auto damaged = payloadOf("CODE", 7);
