@@ -111,7 +111,11 @@ void TDataSet::BindFields(bool binding) {
         TField& f = fields_[i];
         f.fieldNo_ = 0;
         if (binding && f.FieldKind() == fkData) {
-            const TFieldDef* def = fieldDefs_.Find(f.FieldName());
+            // Fields made from the definitions stand in their order: the
+            // definition at the field's own place is tried before a search.
+            const bool inPlace =
+                i < fieldDefs_.Count() && SameName(fieldDefs_[i].Name(), f.FieldName());
+            const TFieldDef* def = inPlace ? &fieldDefs_[i] : fieldDefs_.Find(f.FieldName());
             if (!def) Error(FormatMessage(messages::kFieldNotFound, {f.FieldName()}));
             f.fieldNo_ = def->FieldNo();
         }
