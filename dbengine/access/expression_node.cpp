@@ -131,21 +131,23 @@ void TABSExprNodeComparison::Bind(const TABSRecordSource* source) {
         if (children_[side]->nodeClass() == NodeClass::Field &&
             dynamic_cast<const TABSExprNodeConst*>(children_[1 - side].get()))
             fieldSide_ = side;
-    noteIntegerConstant();
+    noteConstantShape();
 }
 
 void TABSExprNodeComparison::SetConstant(TABSVariant value) {
     if (fieldSide_ < 0) throw EABSException(errs::kNodeIsNotField, "Node is not a field");
     static_cast<TABSExprNodeConst&>(*children_[1 - fieldSide_]).MutableValue() = std::move(value);
     fitConstants();
-    noteIntegerConstant();
+    noteConstantShape();
 }
 
-void TABSExprNodeComparison::noteIntegerConstant() {
-    integerConstant_ = false;
+void TABSExprNodeComparison::noteConstantShape() {
+    integerConstant_ = ansiTexts_ = false;
     if (fieldSide_ < 0 || partial) return;
     const StorageType fieldType = children_[fieldSide_]->ResultType();
     const TABSVariant& c = static_cast<const TABSExprNodeConst&>(*children_[1 - fieldSide_]).Value();
+    auto ansiText = [](StorageType t) { return isStorageString(t) && !isStorageWideString(t); };
+    ansiTexts_ = ansiText(fieldType) && ansiText(c.type());
     // Integers of any two types compare by value; a date or a time only
     // with its own type, as the 32-bit number it is.
     const bool integers = isStorageInteger(fieldType) && isStorageInteger(c.type());
@@ -169,6 +171,13 @@ void TABSExprNodeComparison::fitConstants() {
     }
 }
 
+int TABSExprNodeComparison::compareWithConstant(const ValueRef& field) {
+    const TABSVariant& c = children_[1 - fieldSide_]->Evaluate();
+    const ValueRef constant{c.data(), c.dataSize(), c.type(), c.IsNull()};
+    return fieldSide_ == 0 ? CompareBuffers(field, constant, caseInsensitive, -1)
+                           : CompareBuffers(constant, field, caseInsensitive, -1);
+}
+
 int TABSExprNodeComparison::compareSides() {
     ValueRef field;
     if (fieldSide_ >= 0 && !partial &&
@@ -184,10 +193,15 @@ int TABSExprNodeComparison::compareSides() {
         }
         // A field against a constant: the field is compared where the record
         // holds it, without a value made of it first.
-        const TABSVariant& c = children_[1 - fieldSide_]->Evaluate();
-        const ValueRef constant{c.data(), c.dataSize(), c.type(), c.IsNull()};
-        return fieldSide_ == 0 ? CompareBuffers(field, constant, caseInsensitive, -1)
-                               : CompareBuffers(constant, field, caseInsensitive, -1);
+        return compareWithConstant(field);
+    }
+    std::string_view text;
+    if (fieldSide_ >= 0 && ansiTexts_ &&
+        static_cast<const TABSExprNodeField&>(*children_[fieldSide_]).PeekAnsiTextOrNull(text)) {
+        // An ANSI text field against an ANSI text: its text where the record
+        // holds it, null when empty, as the field's value would be.
+        return compareWithConstant({text.data(), static_cast<std::int32_t>(text.size()),
+                                    children_[fieldSide_]->ResultType(), text.empty()});
     }
     const TABSVariant& left = children_[0]->Evaluate();
     const TABSVariant& right = children_[1]->Evaluate();

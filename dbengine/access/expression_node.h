@@ -128,6 +128,10 @@ public:
     bool PeekAnsiText(std::string_view& text) const {
         return source_ && source_->PeekAnsiText(index_, text);
     }
+    // The same, empty for a null field (TABSRecordSource::PeekAnsiTextOrNull).
+    bool PeekAnsiTextOrNull(std::string_view& text) const {
+        return source_ && source_->PeekAnsiTextOrNull(index_, text);
+    }
 
 private:
     std::string tableName_;
@@ -176,10 +180,13 @@ private:
     // The code of comparing the two sides, as TABSVariant::Compare gives it
     // with raw null codes.
     int compareSides();
+    // compareSides for the field's bytes `field` against the constant.
+    int compareWithConstant(const ValueRef& field);
     // Notes whether the comparison is an integer field against a non-null
     // integer constant (or a date or time field against one of its type),
-    // which compareSides then settles inline.
-    void noteIntegerConstant();
+    // which compareSides then settles inline, or an ANSI text field against
+    // an ANSI text constant, which it compares where the record holds it.
+    void noteConstantShape();
     // The side that is a field compared with a constant on the other, -1
     // when the comparison is not of that shape.
     int fieldSide_ = -1;
@@ -188,6 +195,7 @@ private:
     StorageType integerFieldType_ = StorageType::None;
     std::int32_t integerFieldSize_ = 0;
     std::int64_t constantInteger_ = 0;
+    bool ansiTexts_ = false;
 };
 
 }  // namespace kvarnis::engine

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "dbengine/access/cursor/cursor_test_support.h"
+#include "dbengine/access/memory_record.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -278,6 +279,51 @@ TEST(CursorFilter, FieldAgainstConstantComparesInPlaceAsAValueWould) {
     ASSERT_TRUE(cursor->Locate("W", {Int(3)}, false, false));
     ASSERT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
     EXPECT_EQ(Str(*cursor, buffer, "Name"), "r0");
+}
+
+TEST(CursorFilter, TextComparisonsOnTheRecordAgreeWithThoseOnValues) {
+    // A comparison of a text field with a text reads the text where the
+    // record holds it; it must decide as the same comparison on a value of
+    // the field does (a memory record lends no text, so it makes the value).
+    CursorDatabase db;
+    TABSAdvFieldDefs fields;
+    fields.Add("Code", DeclaredType::Integer);
+    fields.Add("Name", DeclaredType::String, 8);
+    auto cursor = db.Create("Texts", fields, {});
+    // "\xC5\xE6" and "\xE5\xE6" are the ANSI texts of "Еж" and "еж"; the
+    // last one fills the field.
+    const std::vector<std::string> names = {"abc", "ABC", "abd", "ab", "\xC5\xE6", "\xE5\xE6",
+                                            "abcdefgh"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(Insert(*cursor, {{"Code", Int(static_cast<int>(i))}, {"Name", Text(names[i])}}),
+                  erOk);
+    ASSERT_EQ(Insert(*cursor, {{"Code", Int(99)}}), erOk);  // Name null
+    const int name = cursor->FieldIndex("Name");
+    TABSMemoryRecord values;
+    values.AddField("Code", StorageType::Integer);
+    values.AddField("Name", cursor->FieldType(name), 8);
+    const char* filters[] = {"Name = 'abc'",  "Name <> 'abc'", "Name < 'abd'", "Name >= 'ABC'",
+                             "Name = ''",     "Name <> ''",    "Name > 'a'",   "'abc' = Name",
+                             "'abd' > Name",  "Name = 'abcdefgh'", "Name < 'abcdefghi'",
+                             "Name = '\xE5\xE6'", "Name = NULL", "Name <> NULL"};
+    auto buffer = Buffer(*cursor);
+    cursor->First();
+    while (cursor->GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
+        cursor->SetSourceRecord(buffer.data());
+        TABSVariant v;
+        cursor->ReadField(name, v);
+        values.SetValue("Name", v);
+        for (const char* filter : filters) {
+            for (const bool ci : {false, true}) {
+                TABSExpression onRecord, onValue;
+                onRecord.ParseFilter(*cursor, filter, ci, false);
+                onValue.ParseFilter(values, filter, ci, false);
+                EXPECT_EQ(onRecord.EvaluateCondition(), onValue.EvaluateCondition())
+                    << filter << (ci ? " ignoring case" : "") << " on '" << v.AsString() << "'";
+            }
+        }
+    }
+    cursor->SetSourceRecord(nullptr);
 }
 
 TEST_F(DevicesTable, RecordThatStopsPassingTheFilterIsNotCurrentAnyMore) {

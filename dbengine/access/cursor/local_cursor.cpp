@@ -189,12 +189,18 @@ bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
 }
 
 bool TABSLocalCursor::PeekAnsiText(int index, std::string_view& text) const {
+    return PeekAnsiTextOrNull(index, text) && !TABSRecordLayout::IsNull(sourceBytes().first, index);
+}
+
+bool TABSLocalCursor::PeekAnsiTextOrNull(int index, std::string_view& text) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
     if (!isStorageString(slot.type) || isStorageWideString(slot.type)) return false;
     const auto [record, stored] = sourceBytes();
-    if (TABSRecordLayout::IsNull(record, index)) return false;
-    text = ansiTextView(record + (stored ? slot.storedOffset : slot.memoryOffset), slot.memorySize);
+    text = TABSRecordLayout::IsNull(record, index)
+               ? std::string_view()
+               : ansiTextView(record + (stored ? slot.storedOffset : slot.memoryOffset),
+                              slot.memorySize);
     return true;
 }
 
