@@ -61,18 +61,9 @@ void TABSExprNode::unknownOperator() const {
     throw EABSException(errs::kUnknownOperator, "Unknown operator: '%s'", {operatorName(op_)});
 }
 
-void TABSExprNode::setLogical(bool v) {
-    value_.Clear(StorageType::Logical);
-    value_.SetLogical(v);
-}
-
-void TABSExprNode::setNullLogical() { value_.Clear(StorageType::Logical); }
-
 const TABSVariant& TABSExprNode::setTruth(Truth t) {
-    if (t == Truth::Unknown)
-        setNullLogical();
-    else
-        setLogical(t == Truth::True);
+    value_.Clear(StorageType::Logical);
+    if (t != Truth::Unknown) value_.SetLogical(t == Truth::True);
     return value_;
 }
 
@@ -197,7 +188,7 @@ int TABSExprNodeComparison::compareSides() {
     }
     std::string_view text;
     if (fieldSide_ >= 0 && ansiTexts_ &&
-        static_cast<const TABSExprNodeField&>(*children_[fieldSide_]).PeekAnsiTextOrNull(text)) {
+        static_cast<const TABSExprNodeField&>(*children_[fieldSide_]).PeekAnsiText(text)) {
         // An ANSI text field against an ANSI text: its text where the record
         // holds it, null when empty, as the field's value would be.
         return compareWithConstant({text.data(), static_cast<std::int32_t>(text.size()),
@@ -295,7 +286,8 @@ TABSExprNode::Truth TABSExprNodeBoolean::testLike() {
     const TABSVariant& pattern = children_[1]->Evaluate();
     if (pattern.IsNull()) return Truth::Unknown;
     // An ANSI field against an ANSI pattern is matched where the record
-    // holds its text, without a value made of it first.
+    // holds its text, without a value made of it first; a null field's text
+    // is empty, as its value reads.
     std::string_view peeked;
     if (isStorageString(pattern.type()) && !isStorageWideString(pattern.type()) &&
         children_[0]->nodeClass() == NodeClass::Field &&

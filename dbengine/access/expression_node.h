@@ -83,9 +83,7 @@ public:
 
 protected:
     [[noreturn]] void unknownOperator() const;
-    void setLogical(bool v);
-    void setNullLogical();
-    // Sets the value from a truth and answers it.
+    // Sets the value, a logical, from a truth (Unknown: null) and answers it.
     const TABSVariant& setTruth(Truth t);
 
     NodeClass nodeClass_;
@@ -124,13 +122,10 @@ public:
     // The field's bytes in the current record when the source lends them
     // (TABSRecordSource::PeekField).
     bool Peek(ValueRef& out) const { return source_ && source_->PeekField(index_, out); }
-    // The field's ANSI text where the record holds it (TABSRecordSource::PeekAnsiText).
+    // The field's ANSI text where the record holds it, empty when null
+    // (TABSRecordSource::PeekAnsiText).
     bool PeekAnsiText(std::string_view& text) const {
         return source_ && source_->PeekAnsiText(index_, text);
-    }
-    // The same, empty for a null field (TABSRecordSource::PeekAnsiTextOrNull).
-    bool PeekAnsiTextOrNull(std::string_view& text) const {
-        return source_ && source_->PeekAnsiTextOrNull(index_, text);
     }
 
 private:

@@ -40,19 +40,11 @@ public:
         (void)out;
         return false;
     }
-    // The text of a non-null ANSI string field, where the current record
-    // holds it: what ReadField's value would show. False when the field is
-    // of another kind or null, or the source does not lend it.
-    virtual bool PeekAnsiText(int index, std::string_view& text) const {
-        (void)index;
-        (void)text;
-        return false;
-    }
     // The text of an ANSI string field where the current record holds it,
     // empty for a null field: a value made of it is null then, as it is for
     // an empty text. False when the field is of another kind or the source
     // does not lend it.
-    virtual bool PeekAnsiTextOrNull(int index, std::string_view& text) const {
+    virtual bool PeekAnsiText(int index, std::string_view& text) const {
         (void)index;
         (void)text;
         return false;

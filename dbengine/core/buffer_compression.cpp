@@ -71,7 +71,7 @@ bool zlibCompress(int level, const std::uint8_t* in, std::size_t n,
 // stored descriptions of tables and the blocks of BLOBs are. The result is
 // zlib's (the checksum is verified as well); only faster, without a stream
 // state built for each buffer. A stream that would come out longer than
-// `expected` fails, as the streaming path below fails it.
+// `expected` fails.
 bool zlibDecompressKnownSize(const std::uint8_t* in, std::size_t n, std::size_t expected,
                              std::vector<std::uint8_t>& out) {
     struct Free {
@@ -92,12 +92,13 @@ bool zlibDecompressKnownSize(const std::uint8_t* in, std::size_t n, std::size_t 
     return true;
 }
 
-bool zlibDecompress(const std::uint8_t* in, std::size_t n, std::size_t expected,
-                    std::vector<std::uint8_t>& out) {
-    if (expected > 0) return zlibDecompressKnownSize(in, n, expected, out);
+// A zlib stream of unknown size after decompression, through a buffer that
+// grows as the stream needs.
+bool zlibDecompressUnknownSize(const std::uint8_t* in, std::size_t n,
+                               std::vector<std::uint8_t>& out) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return false;
-    out.resize(decompressStartSize(n, expected));
+    out.resize(decompressStartSize(n, 0));
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = static_cast<uInt>(n);
     bool ok = false;
@@ -111,11 +112,17 @@ bool zlibDecompress(const std::uint8_t* in, std::size_t n, std::size_t expected,
         }
         if (rc != Z_OK && rc != Z_BUF_ERROR) break;  // damaged data
         if (z.avail_out != 0) break;                 // input ended before the stream did
-        if (!growOutput(out, expected)) break;
+        growOutput(out, 0);
     }
     out.resize(ok ? z.total_out : 0);
     inflateEnd(&z);
     return ok;
+}
+
+bool zlibDecompress(const std::uint8_t* in, std::size_t n, std::size_t expected,
+                    std::vector<std::uint8_t>& out) {
+    return expected > 0 ? zlibDecompressKnownSize(in, n, expected, out)
+                        : zlibDecompressUnknownSize(in, n, out);
 }
 
 std::size_t bzTotalOut(const bz_stream& s) {

@@ -246,6 +246,7 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
         m.fields.push_back(std::move(f));
     }
     const std::int32_t indexCount = readCount(r);
+    // An index: its name's length, id, kind, flags, column count and root.
     reserveRead(m.indexes, indexCount, payload.size(), 15);
     for (std::int32_t i = 0; i < indexCount; ++i) {
         TABSStoredIndex ix;
@@ -255,6 +256,7 @@ TABSTableMetadata DecodeTableMetadata(const std::vector<std::uint8_t>& payload) 
         ix.unique = r.U8() != 0;
         ix.primary = r.U8() != 0;
         const std::int32_t columns = readCount(r);
+        // A column: its name's length, flags and indexed length.
         reserveRead(ix.columns, columns, payload.size(), 7);
         ix.rootPage = r.I32();
         for (std::int32_t c = 0; c < columns; ++c) {

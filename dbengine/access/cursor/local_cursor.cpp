@@ -189,10 +189,6 @@ bool TABSLocalCursor::PeekField(int index, ValueRef& out) const {
 }
 
 bool TABSLocalCursor::PeekAnsiText(int index, std::string_view& text) const {
-    return PeekAnsiTextOrNull(index, text) && !TABSRecordLayout::IsNull(sourceBytes().first, index);
-}
-
-bool TABSLocalCursor::PeekAnsiTextOrNull(int index, std::string_view& text) const {
     checkFieldNo(index);
     const auto& slot = layout_.Field(index);
     if (!isStorageString(slot.type) || isStorageWideString(slot.type)) return false;

@@ -148,7 +148,6 @@ class TABSLocalCursor : public TABSCursor {
     void ReadField(int index, TABSVariant& out) const override;
     bool PeekField(int index, ValueRef& out) const override;
     bool PeekAnsiText(int index, std::string_view& text) const override;
-    bool PeekAnsiTextOrNull(int index, std::string_view& text) const override;
     // The record expressions read (the cursor's buffer unless a scan sets another).
     const std::uint8_t* SourceRecord() const { return sourceRecord_; }
     void SetSourceRecord(const std::uint8_t* record) { sourceRecord_ = record; }
