@@ -1,6 +1,10 @@
 #include "platform/widgets/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QStringDecoder>
+
+#include "platform/os/code_page.h"
 
 namespace kvarnis::widgets {
 namespace {
@@ -45,6 +49,20 @@ QMessageBox::StandardButton showMessage(QWidget* parent, const MessageBoxRequest
 
 void showWarning(QWidget* parent, const QString& text) {
     showMessage(parent, {kWarningCaption, text, QMessageBox::Warning, QMessageBox::Ok});
+}
+
+QString exceptionText(const std::exception& error) {
+    const char* text = error.what();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8.decode(QByteArrayView(text));
+    if (!utf8.hasError()) return decoded;
+    return QString::fromStdString(os::ansiToUtf8(text));
+}
+
+void showError(QWidget* parent, const std::exception& error) {
+    QString caption = QApplication::applicationDisplayName();
+    if (caption.isEmpty()) caption = QStringLiteral("Kvarnis");
+    showMessage(parent, {caption, exceptionText(error), QMessageBox::Critical, QMessageBox::Ok});
 }
 
 }  // namespace kvarnis::widgets

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -47,5 +48,13 @@ inline const QString kWarningCaption = QStringLiteral("Внимание");
 // A warning: caption "Внимание", warning icon, OK.
 void showWarning(QWidget* parent, const QString& text);
 QMessageBox::StandardButton showMessage(QWidget* parent, const MessageBoxRequest& request);
+
+// The text of a failure for the screen. Engine and framework messages may
+// carry ANSI names and values (windows-1251) or UTF-8 texts; a message that is
+// not valid UTF-8 is read as ANSI.
+QString exceptionText(const std::exception& error);
+// The standard error box of a failed command: caption the application's
+// name, error icon, OK, the failure's text.
+void showError(QWidget* parent, const std::exception& error);
 
 }  // namespace kvarnis::widgets
