@@ -27,6 +27,8 @@ struct SearchSettings {
 struct FilterSettings {
     std::string_view caption = "Фильтр";
     std::string_view defaultField = {};  // preselected when the dialog opens
+    // Text criteria compare letter case too (the dataset's foCaseInsensitive off).
+    bool caseSensitive = false;
 };
 
 }  // namespace kvarnis::widgets::dialogs
