@@ -8,11 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include "dbengine/access/components/components_test_support.h"
+#include "platform/dataset/memory_dataset.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/dialogs/filter_dialog.h"
 #include "platform/widgets/message_box.h"
@@ -204,6 +206,37 @@ TEST_F(FilterDialogTest, CriteriaStayBetweenShowingsAndCancelPutsThemBack) {
     EXPECT_TRUE(messages->shown.empty());
     EXPECT_FALSE(table->Filtered());
     EXPECT_EQ(table->RecordCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A dataset that refuses every filter text it is given.
+class RefusingDataSet : public dataset::TMemoryDataSet {
+  protected:
+    void FilterChanged() override {
+        TMemoryDataSet::FilterChanged();
+        if (Filtered() && !Filter().empty()) Error("filter refused");
+    }
+};
+
+TEST(FilterDialogFailure, ARefusedFilterEndsTheDialogAndExecRaisesIt) {
+    RefusingDataSet data;
+    data.FieldDefs().Add("Name", dataset::ftString, 10);
+    data.AddRow({dataset::TFieldValue("x")});
+    data.Open();
+    FilterDialog dialog(data, {});
+    QTimer::singleShot(0, &dialog, [&] {
+        for (auto* edit : dialog.findChildren<QLineEdit*>())
+            if (edit->accessibleName() == QStringLiteral("По значению"))
+                edit->setText(QStringLiteral("x"));
+        dialog.accept();
+    });
+    EXPECT_THROW(dialog.exec(), dataset::EDatabaseError);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(data.Filtered());
+    EXPECT_TRUE(data.Filter().empty());
 }
 
 }  // namespace

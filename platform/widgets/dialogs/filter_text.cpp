@@ -19,14 +19,8 @@ enum class ValueClass { Text, Integer, Number, Date, DateTime, Time, Logical, No
 
 ValueClass classOf(TFieldType type) {
     using namespace dataset;
+    if (isTextField(type)) return ValueClass::Text;
     switch (type) {
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftGuid:
-            return ValueClass::Text;
         case ftSmallint:
         case ftInteger:
         case ftWord:
@@ -301,6 +295,21 @@ bool FilterCriterion::empty() const {
 }
 
 bool filterableType(TFieldType type) { return classOf(type) != ValueClass::None; }
+
+bool isTextField(TFieldType type) {
+    using namespace dataset;
+    switch (type) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftMemo:
+        case ftFmtMemo:
+        case ftGuid:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::string quoteText(std::string_view text) {
     std::string out = "'";

@@ -67,6 +67,8 @@ struct FilterCriterion {
 
 // Whether a field of this type can take a criterion (not BLOBs, bytes, ...).
 bool filterableType(dataset::TFieldType type);
+// Whether its values are text (strings, memos, GUIDs).
+bool isTextField(dataset::TFieldType type);
 
 // 'text' with each quote doubled.
 std::string quoteText(std::string_view text);

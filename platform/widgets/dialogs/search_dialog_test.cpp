@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "dbengine/access/components/components_test_support.h"
@@ -300,6 +302,46 @@ TEST(SearchDialogOnEngineTable, LocatesCyrillicTextInAnEngineTable) {
     EXPECT_FALSE(d.findNext());
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Нет больше совпадений")});
     widgets::setMessageBoxService(std::move(previous));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchDialogTest, TheCaseOptionSitsBesideOrBelowTheMatchTypes) {
+    for (bool below : {false, true}) {
+        SearchSettings s = byName(MatchType::FromStart);
+        s.caseOptionBelow = below;
+        auto d = dialog(s);
+        d->adjustSize();
+        d->layout()->activate();
+        const QRect group = d->findChild<QGroupBox*>()->geometry();
+        const QRect option = d->findChild<QCheckBox*>()->geometry();
+        EXPECT_EQ(option.top() >= group.bottom(), below);
+        EXPECT_EQ(option.left() >= group.right(), !below);
+    }
+}
+
+// Locate that fails as a dataset may when its table is gone.
+class FailingLocate : public LocateSpy {
+  public:
+    bool Locate(std::string_view, const std::vector<TFieldValue>&, TLocateOptions) override {
+        Error("table gone");
+    }
+};
+
+TEST(SearchDialogFailure, AFailingSearchEndsTheDialogAndExecRaisesIt) {
+    FailingLocate data;
+    data.FieldDefs().Add("Name", dataset::ftString, 10);
+    data.AddRow({TFieldValue("x")});
+    data.Open();
+    SearchSettings s;
+    s.keepText = true;
+    SearchDialog d(data, s);
+    d.setValueText(QStringLiteral("x"));
+    QTimer::singleShot(0, &d, [&] { d.findChildren<QPushButton*>().front()->click(); });
+    EXPECT_THROW(d.exec(), dataset::EDatabaseError);
+    EXPECT_FALSE(d.isVisible());
 }
 
 }  // namespace

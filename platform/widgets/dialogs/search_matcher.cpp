@@ -24,20 +24,6 @@ bool isNumberType(TFieldType type) {
 
 }  // namespace
 
-bool isTextField(TFieldType type) {
-    switch (type) {
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftGuid:
-            return true;
-        default:
-            return false;
-    }
-}
-
 std::optional<TFieldValue> locateValue(TFieldType type, std::string_view typed) {
     if (isTextField(type)) return TFieldValue(os::utf8ToAnsi(typed));
     if (isIntegerType(type)) {

@@ -17,10 +17,9 @@
 #include "platform/dataset/field.h"
 #include "platform/dataset/field_value.h"
 #include "platform/widgets/dialogs/dialog_settings.h"
+#include "platform/widgets/dialogs/filter_text.h"
 
 namespace kvarnis::widgets::dialogs {
-
-bool isTextField(dataset::TFieldType type);
 
 // The value that typed text stands for in a field of `type`, as Locate takes
 // it: ANSI text for text fields, a number, a date-time (the day's start) or a
