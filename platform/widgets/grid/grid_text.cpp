@@ -1,0 +1,100 @@
+#include "platform/widgets/grid/grid_text.h"
+
+#include <QStringDecoder>
+
+#include "platform/dataset/field.h"
+#include "platform/os/code_page.h"
+
+namespace kvarnis::widgets::grid {
+
+QString screenText(std::string_view ansi) {
+    if (ansi.empty()) return {};
+    return QString::fromStdString(os::ansiToUtf8(ansi));
+}
+
+std::string ansiText(const QString& text) { return os::utf8ToAnsi(text.toStdString()); }
+
+QString titleText(std::string_view utf8) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QLatin1Char('~'), QLatin1Char('\n'));
+    return text;
+}
+
+QString flatTitleText(std::string_view utf8) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QLatin1Char('~'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QString failureText(const std::exception& error) {
+    const char* text = error.what();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(QByteArrayView(text));
+    if (!utf8.hasError()) return decoded;
+    return screenText(text);
+}
+
+QString fieldCaption(const dataset::TField& field) { return screenText(field.DisplayName()); }
+
+bool isTextField(const dataset::TField& field) {
+    switch (field.DataType()) {
+        case dataset::ftString:
+        case dataset::ftFixedChar:
+        case dataset::ftWideString:
+        case dataset::ftGuid:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isLargeField(const dataset::TField& field) {
+    switch (field.DataType()) {
+        case dataset::ftBlob:
+        case dataset::ftMemo:
+        case dataset::ftGraphic:
+        case dataset::ftFmtMemo:
+        case dataset::ftTypedBinary:
+        case dataset::ftOraBlob:
+        case dataset::ftOraClob:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isMemoField(const dataset::TField& field) {
+    return field.DataType() == dataset::ftMemo || field.DataType() == dataset::ftFmtMemo ||
+           field.DataType() == dataset::ftOraClob;
+}
+
+bool isNumericField(const dataset::TField& field) {
+    switch (field.DataType()) {
+        case dataset::ftSmallint:
+        case dataset::ftInteger:
+        case dataset::ftWord:
+        case dataset::ftFloat:
+        case dataset::ftCurrency:
+        case dataset::ftBCD:
+        case dataset::ftAutoInc:
+        case dataset::ftLargeint:
+        case dataset::ftFMTBcd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString lengthProblem(const dataset::TField& field, const QString& text) {
+    if (!isTextField(field) || field.Size() <= 0) return {};
+    // A wide-string field counts characters, the others the code page's bytes.
+    const qsizetype length = field.DataType() == dataset::ftWideString
+                                 ? text.size()
+                                 : static_cast<qsizetype>(ansiText(text).size());
+    if (length <= field.Size()) return {};
+    return QStringLiteral("Слишком длинное значение: не более %1 символов. Поле: %2")
+        .arg(field.Size())
+        .arg(fieldCaption(field));
+}
+
+}  // namespace kvarnis::widgets::grid
