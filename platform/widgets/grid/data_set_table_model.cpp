@@ -230,6 +230,7 @@ void DataSetTableModel::onUpdateData() {
 }
 
 void DataSetTableModel::resetAll() {
+    changingRows_ = true;
     beginResetModel();
     cache_.clear();
     rejected_ = {};
@@ -239,6 +240,7 @@ void DataSetTableModel::resetAll() {
     rowCount_ = records + (inserting ? 1 : 0);
     currentRow_ = computeCurrentRow();
     endResetModel();
+    changingRows_ = false;
     emit currentRowChanged(currentRow_);
 }
 
@@ -258,6 +260,7 @@ void DataSetTableModel::synchronize(bool keepCache) {
             (pendingInsert_ == PendingInsert::None && ds->Eof() && !ds->Bof()))
             row = records;
         row = std::clamp(row, 0, records);
+        changingRows_ = true;
         if (records != rowCount_) {
             beginResetModel();
             cache_.clear();
@@ -265,6 +268,7 @@ void DataSetTableModel::synchronize(bool keepCache) {
             rowCount_ = records + 1;
             currentRow_ = row;
             endResetModel();
+            changingRows_ = false;
             emit currentRowChanged(currentRow_);
             return;
         }
@@ -272,6 +276,9 @@ void DataSetTableModel::synchronize(bool keepCache) {
         insertRow_ = row;
         rowCount_ = records + 1;
         endInsertRows();
+        changingRows_ = false;
+        // The views moved their current row down with the rows; it is the new one.
+        currentRow_ = -1;
         updateCurrentRow();
         return;
     }
@@ -284,10 +291,13 @@ void DataSetTableModel::synchronize(bool keepCache) {
         if (records == rowCount_ - 1) {
             // Cancelled (or stored where the filter does not show it): the
             // shown records are the ones before the insert.
+            changingRows_ = true;
             beginRemoveRows({}, row, row);
             insertRow_ = -1;
             rowCount_ = records;
             endRemoveRows();
+            changingRows_ = false;
+            currentRow_ = -1;
             updateCurrentRow();
             return;
         }
@@ -301,10 +311,12 @@ void DataSetTableModel::synchronize(bool keepCache) {
     cache_.clear();
     rejected_ = {};
     if (records != rowCount_) {
+        changingRows_ = true;
         beginResetModel();
         rowCount_ = records;
         currentRow_ = computeCurrentRow();
         endResetModel();
+        changingRows_ = false;
         emit currentRowChanged(currentRow_);
         return;
     }
@@ -528,9 +540,8 @@ bool DataSetTableModel::writeCell(const QModelIndex& index, const QVariant& valu
     if (!f) return false;
     const bool isNumber = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
     const bool asNumber = isNumber && isNumericField(*f);
-    const QString text = isNumber && !asNumber
-                             ? screenText(dataset::FloatToText(value.toDouble()))
-                             : value.toString();
+    const QString text = isNumber && !asNumber ? screenText(dataset::FloatToText(value.toDouble()))
+                                               : value.toString();
     if (!asNumber) {
         const QString problem = lengthProblem(*f, text);
         if (!problem.isEmpty()) return reject(index, text, problem);
@@ -543,7 +554,7 @@ bool DataSetTableModel::writeCell(const QModelIndex& index, const QVariant& valu
         const bool unchanged = asNumber ? !f->IsNull() && f->AsFloat() == value.toDouble()
                                         : text == screenText(f->Text());
         if (!unchanged) {
-            if (!enterEdit()) return false;
+            if (!editCurrentRecord()) return false;
             if (asNumber)
                 f->SetAsFloat(value.toDouble());
             else
@@ -581,7 +592,8 @@ void DataSetTableModel::clearRejectedInput() {
     if (cell.isValid()) emit dataChanged(cell, cell);
 }
 
-bool DataSetTableModel::enterEdit() {
+bool DataSetTableModel::editCurrentRecord() {
+    if (!isActive()) return false;
     TDataSet* ds = dataSet();
     auto editing = [ds] {
         return ds->State() == dataset::dsEdit || ds->State() == dataset::dsInsert;

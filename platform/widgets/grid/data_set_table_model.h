@@ -121,6 +121,13 @@ class DataSetTableModel : public QAbstractTableModel {
     // the failure shown, when refused.
     bool insertRecord();
     bool appendRecord();
+    // Puts the current record into edit (the user started typing in a cell).
+    // False, with the failure shown, when the dataset refuses.
+    bool editCurrentRecord();
+
+    // Whether rows are being inserted, removed or reset right now: a view's
+    // current cell moves by itself then, which is no user's move.
+    bool changingRows() const { return changingRows_; }
 
     // --- Rejected input ---------------------------------------------------------
     // The cell whose last input was refused (invalid when none); its edit text
@@ -203,7 +210,6 @@ class DataSetTableModel : public QAbstractTableModel {
 
     bool writeCell(const QModelIndex& index, const QVariant& value, int role);
     bool reject(const QModelIndex& index, const QString& text, const QString& message);
-    bool enterEdit();
     // Shows the failure unless it is the silent abort; always answers false.
     bool fail(const std::exception& error) const;
 
@@ -217,7 +223,8 @@ class DataSetTableModel : public QAbstractTableModel {
     int currentRow_ = -1;
     int insertRow_ = -1;
     PendingInsert pendingInsert_ = PendingInsert::None;
-    bool moving_ = false;  // the model itself is moving the dataset
+    bool moving_ = false;        // the model itself is moving the dataset
+    bool changingRows_ = false;  // between begin/end of a row insertion, removal or reset
     Rejected rejected_;
 
     mutable RowBlockCache<CachedRow> cache_{kBlockRows, kMaxBlocks};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,16 @@ class RecordedMessages {
     RecordingMessageBoxService* service_;
     std::unique_ptr<MessageBoxService> previous_;
 };
+
+// Types `text` into `widget` key by key (any script; QTest's own typing knows only ASCII).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 // Lets queued calls run (the grid follows the dataset through some of them).
 inline void settle() {

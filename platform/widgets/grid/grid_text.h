@@ -30,8 +30,8 @@ QString failureText(const std::exception& error);
 QString fieldCaption(const dataset::TField& field);
 
 // Field kinds as the editors see them.
-bool isTextField(const dataset::TField& field);    // strings kept to Size characters
-bool isLargeField(const dataset::TField& field);   // BLOB, memo and graphic fields
+bool isTextField(const dataset::TField& field);   // strings kept to Size characters
+bool isLargeField(const dataset::TField& field);  // BLOB, memo and graphic fields
 bool isMemoField(const dataset::TField& field);
 bool isNumericField(const dataset::TField& field);
 

@@ -112,8 +112,12 @@ TEST_F(ModelEditing, NumbersAndCheckStatesAreStoredThroughTheFieldsSetters) {
     static constexpr ColumnSpec kColumns[] = {
         {.field = "CLASS", .width = 5, .title = "Класс", .editor = CellEditor::Spin},
         {.field = "VALUE", .width = 8, .title = "Значение", .editor = CellEditor::Spin},
-        {.field = "MARK", .width = 3, .title = "Метка", .editor = CellEditor::CheckBox,
-         .checkedValue = "Да", .uncheckedValue = "Нет"},
+        {.field = "MARK",
+         .width = 3,
+         .title = "Метка",
+         .editor = CellEditor::CheckBox,
+         .checkedValue = "Да",
+         .uncheckedValue = "Нет"},
     };
     dataset::TMemoryDataSet table;
     table.FieldDefs().Add("CLASS", dataset::ftString, 5);
@@ -145,7 +149,8 @@ TEST(ModelEditingOnEngineTable, ADuplicateUnderAUniqueIndexKeepsTheRowInEdit) {
     engine::CreateDevices(db);
     auto table = db.Table("Devices");
     table->Open();
-    engine::AddDevices(*table, {{"C1", "Bravo", 1995}, {"C2", "Alpha", 2005}, {"C3", "Delta", 1980}});
+    engine::AddDevices(*table,
+                       {{"C1", "Bravo", 1995}, {"C2", "Alpha", 2005}, {"C3", "Delta", 1980}});
     table->First();
     static constexpr ColumnSpec kColumns[] = {
         {.field = "Code", .width = 10, .title = "Код"},
@@ -162,7 +167,8 @@ TEST(ModelEditingOnEngineTable, ADuplicateUnderAUniqueIndexKeepsTheRowInEdit) {
     ASSERT_TRUE(model.setData(model.index(1, 1), "Delta"));
     EXPECT_FALSE(model.moveToRow(0));
     ASSERT_EQ(messages->shown.size(), 1u);
-    EXPECT_TRUE(messages->shown[0].text.contains("Duplicate found")) << messages->shown[0].text.toStdString();
+    EXPECT_TRUE(messages->shown[0].text.contains("Duplicate found"))
+        << messages->shown[0].text.toStdString();
     EXPECT_EQ(table->State(), dataset::dsEdit);
     EXPECT_EQ(table->FieldByName("Name").AsString(), "Delta");
     EXPECT_EQ(model.currentRow(), 1);
