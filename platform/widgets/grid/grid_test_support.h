@@ -38,16 +38,20 @@ class CountingDataSet : public dataset::TMemoryDataSet {
     }
 };
 
-// ID integer, NAME string(20), CITY string(10); rows 1..n: n, "Name<n>", a
-// city cycling through "Осло", "Берген", "Тромсё" (stored as ANSI).
+// ID integer, NAME string(20), CITY string(10), BORN date; rows 1..n: n,
+// "Name<n>", a city cycling through "Осло", "Берген", "Тромсё" (stored as
+// ANSI), and n days after 1 January 2000.
 inline void definePeople(dataset::TMemoryDataSet& ds, int rows) {
     ds.FieldDefs().Add("ID", dataset::ftInteger, 0, true);
     ds.FieldDefs().Add("NAME", dataset::ftString, 20);
     ds.FieldDefs().Add("CITY", dataset::ftString, 10);
+    ds.FieldDefs().Add("BORN", dataset::ftDate);
     static const char* cities[] = {"Осло", "Берген", "Тромсё"};
+    constexpr double kFirstOf2000 = 36526;
     for (int i = 1; i <= rows; ++i)
         ds.AddRow({TFieldValue(i), TFieldValue("Name" + std::to_string(i)),
-                   TFieldValue(ansi(cities[(i - 1) % 3]))});
+                   TFieldValue(ansi(cities[(i - 1) % 3])),
+                   TFieldValue(dataset::TDateTime{kFirstOf2000 + i})});
 }
 
 // A dataset with its source, opened.

@@ -18,6 +18,7 @@ constexpr ColumnSpec kPeopleColumns[] = {
     {.field = "ID", .width = 5, .title = "Код"},
     {.field = "NAME", .width = 20, .title = "Имя"},
     {.field = "CITY", .width = 10, .title = "Город"},
+    {.field = "BORN", .width = 10, .title = "Родился"},
 };
 
 QString cell(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole) {
@@ -54,6 +55,7 @@ TEST_F(ModelEditing, InputEqualToTheStoredValueStartsNoEdit) {
 }
 
 TEST_F(ModelEditing, RefusedInputIsKeptAsTheCellsInputAndNothingIsStored) {
+    dataset::testing::UseTestRegionalSettings();
     struct Case {
         int column;
         QString input;
@@ -63,6 +65,7 @@ TEST_F(ModelEditing, RefusedInputIsKeptAsTheCellsInputAndNothingIsStored) {
         {1, "Слишком длинное имя записи",
          "Слишком длинное значение: не более 20 символов. Поле: NAME"},
         {0, "12a", "'12a' is not a valid integer value for field 'ID'"},
+        {3, "31.02.2020", "'31.02.2020' is not a valid date for field 'BORN'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
