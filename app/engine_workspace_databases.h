@@ -1,15 +1,20 @@
 #pragma once
-// The workspace databases on the engine: the start database (ABSDatabase1)
-// with its subdivision table Pred (ABSTable1), and the subdivision database
-// (ABSDatabase2) with its register table UCHET (ABSTable2), which stay closed
-// until a subdivision is opened.
+// The workspace databases on the engine: the registry workspace's database
+// and table objects (registry/workspace/workspace.h) behind the questions the
+// main window asks.
 
+#include <filesystem>
 #include <memory>
 
 #include "app/workspace_databases.h"
 
+namespace kvarnis::registry {
+class Workspace;
+}
+
 namespace kvarnis::app {
 
-std::unique_ptr<WorkspaceDatabases> makeEngineDatabases();
+// `programFolder` is where Data/ and DataWork/ lie.
+std::unique_ptr<WorkspaceDatabases> makeEngineDatabases(const std::filesystem::path& programFolder);
 
 }  // namespace kvarnis::app

@@ -5,10 +5,12 @@
 #include <QDir>
 
 #include "app/engine_workspace_databases.h"
+#include "app/help_system.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "platform/os/file.h"
 #include "platform/widgets/install_engine_dialogs.h"
+#include "registry/pages/configurator_window.h"
 
 using namespace kvarnis;
 
@@ -27,10 +29,14 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path programFolder = os::executableDirectory();
     app::MainWindowSetup setup;
-    setup.databases = app::makeEngineDatabases();
+    setup.databases = app::makeEngineDatabases(programFolder);
     setup.programFolder = programFolder;
     setup.settingsFile = programFolder / "kvarnis.ini";
     app::MainWindow window(std::move(setup));
+    // The configurator is made once, right after the main window, and reused.
+    registry::ConfiguratorWindow configurator(programFolder, &window);
+    window.onConfigurator = [&configurator] { configurator.showForNewSubdivision(); };
+    configurator.onHelp = [&window](int context) { window.help().showContext(context); };
     QObject::connect(&guard, &app::SingleInstanceGuard::activationRequested, &window, [&window] {
         if (window.isMinimized()) window.showNormal();
         window.raise();

@@ -21,6 +21,7 @@
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/status_panes.h"
 #include "platform/widgets/toolbar_customize_dialog.h"
+#include "registry/pages/registers_page.h"
 #include "registry/workspace/subdivision_selector.h"
 
 namespace kvarnis::app {
@@ -93,6 +94,13 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
         setWindowState(Qt::WindowMaximized);
     }
 
+    // Opening every table swallows its failures: the pages then show no data.
+    onOpenAllTables = [this] {
+        try {
+            databases().openAllTables();
+        } catch (...) {
+        }
+    };
     openStartDatabase();
 }
 
@@ -216,7 +224,21 @@ void MainWindow::createWorkArea() {
     registersLayout->setContentsMargins(0, 0, 0, 0);
     subdivisionSelector_ = new registry::SubdivisionSelector(registers);
     registersLayout->addWidget(subdivisionSelector_);
-    registersLayout->addWidget(new PagePlaceholder(QStringLiteral("Учет приборов"), registers), 1);
+    registry::RegistersPageContext context;
+    context.tableObject = [this](std::string_view name) { return databases().tableObject(name); };
+    context.connected = [this] {
+        return databases().subdivisionConnected() && databases().registerTableActive();
+    };
+    registersPage_ = new registry::RegistersPage(std::move(context), registers);
+    registersLayout->addWidget(registersPage_, 1);
+    subdivisionSelector_->onChangeSequence = [this] {
+        databases().changeSequence(subdivisionSelector_->currentName().toStdString());
+    };
+    subdivisionSelector_->onClickSequence = [this] {
+        databases().clickSequence(subdivisionSelector_->currentName().toStdString());
+    };
+    connect(subdivisionSelector_, &registry::SubdivisionSelector::helpRequested, this,
+            [this] { help_->showContext(registry::RegistersPage::kHelpContext); });
     pgcWorkArea_->widget(0)->layout()->addWidget(registers);
     frames_[0] = registers;
     for (int i = 1; i < 5; ++i) {

@@ -16,7 +16,10 @@ class QProgressBar;
 class QStackedWidget;
 
 namespace kvarnis::widgets { class GroupBar; class ManagedToolbar; }
-namespace kvarnis::registry { class SubdivisionSelector; }
+namespace kvarnis::registry {
+class RegistersPage;
+class SubdivisionSelector;
+}  // namespace kvarnis::registry
 
 namespace kvarnis::app {
 
@@ -54,6 +57,8 @@ public:
     WorkspaceDatabases& databases() const { return *setup_.databases; }
     // The header strip of the registers page that chooses the subdivision.
     registry::SubdivisionSelector* subdivisionSelector() const { return subdivisionSelector_; }
+    // The eight register tabs below the strip.
+    registry::RegistersPage* registersPage() const { return registersPage_; }
 
     // The frame shown on a navigation page, created on first use; null before.
     QWidget* frame(Navigation n) const { return frames_[index(n)]; }
@@ -103,6 +108,7 @@ private:
     QStackedWidget* pgcWorkArea_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
     registry::SubdivisionSelector* subdivisionSelector_ = nullptr;
+    registry::RegistersPage* registersPage_ = nullptr;
     std::unique_ptr<HelpSystem> help_;
 };
 

@@ -5,6 +5,7 @@
 // them through the dataset objects.
 
 #include <filesystem>
+#include <string_view>
 
 namespace kvarnis::dataset {
 class TDataSet;
@@ -25,6 +26,15 @@ public:
     // The start database's subdivision table `Pred` that the registers page
     // lists (closed when the start database could not be opened); none by default.
     virtual dataset::TDataSet* startTable() { return nullptr; }
+    // The main window's table object of that name ("ABSTable2" ...), or null.
+    virtual dataset::TDataSet* tableObject(std::string_view) { return nullptr; }
+
+    // The sequences that open the subdivision `name` (UTF-8) when the selector
+    // changes or is confirmed, and the routine that opens every table. Each
+    // raises at its first failure; the callers swallow it.
+    virtual void changeSequence(std::string_view) {}
+    virtual void clickSequence(std::string_view) {}
+    virtual void openAllTables() {}
 };
 
 }  // namespace kvarnis::app

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -57,6 +58,21 @@ LookupComboDialog::LookupComboDialog(QWidget* parent) : QWidget(parent) {
         if (pick(row)) emit clicked();
     });
     connect(button_, &QToolButton::clicked, this, &LookupComboDialog::openDialog);
+}
+
+void LookupComboDialog::setDialogCaption(QString caption) {
+    caption_ = std::move(caption);
+    // The button opens that dialog: screen readers say so.
+    button_->setAccessibleName(caption_);
+    button_->setToolTip(caption_);
+}
+
+bool LookupComboDialog::event(QEvent* e) {
+    // The list carries the field's own name or hint, whichever it was given.
+    if (e->type() == QEvent::ToolTipChange || e->type() == QEvent::Polish) {
+        combo_->setAccessibleName(accessibleName().isEmpty() ? toolTip() : accessibleName());
+    }
+    return QWidget::event(e);
 }
 
 void LookupComboDialog::setColumn(QString title, int widthInCharacters) {

@@ -31,7 +31,7 @@ class LookupComboDialog : public QWidget {
     void setLookupTable(dataset::TDataSet* table) { table_ = table; }
     dataset::TDataSet* lookupTable() const { return table_; }
     void setLookupField(std::string fieldName) { field_ = std::move(fieldName); }
-    void setDialogCaption(QString caption) { caption_ = std::move(caption); }
+    void setDialogCaption(QString caption);
     QString dialogCaption() const { return caption_; }
     // The dialog's one column: its title and its width in characters.
     void setColumn(QString title, int widthInCharacters);
@@ -55,6 +55,10 @@ class LookupComboDialog : public QWidget {
   signals:
     void changed();
     void clicked();
+
+  protected:
+    // Names the list after the control's accessible name or hint.
+    bool event(QEvent* e) override;
 
   private:
     void refreshList();

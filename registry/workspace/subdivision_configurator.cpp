@@ -93,9 +93,7 @@ void SubdivisionConfigurator::create(const Progress& progress, const TableFailed
     pred_->Post();
 }
 
-bool SubdivisionConfigurator::canDelete() const {
-    return pred_->State() == dataset::dsBrowse;
-}
+bool SubdivisionConfigurator::canDelete() const { return pred_->State() == dataset::dsBrowse; }
 
 void SubdivisionConfigurator::remove(std::string_view name) {
     pred_->Delete();

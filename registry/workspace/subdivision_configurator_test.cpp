@@ -1,14 +1,16 @@
 // Creating and deleting subdivision databases in a temporary program folder.
 
-#include <filesystem>
+#include "registry/workspace/subdivision_configurator.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "dbengine/access/components/abs_table.h"
 #include "dbengine/access/sessions/database_component.h"
 #include "platform/dataset/database_error.h"
 #include "platform/os/code_page.h"
 #include "registry/schema/demo_rows.h"
-#include "registry/workspace/subdivision_configurator.h"
 #include "registry/workspace/workspace.h"
 #include "tools/datagen/program_databases.h"
 
@@ -44,7 +46,8 @@ class ConfiguratorTest : public ::testing::Test {
         pred.FieldByName("Name").SetAsString(os::utf8ToAnsi(name));
     }
     bool predHas(std::string_view name) {
-        return configurator->predTable().Locate("Name", {dataset::TFieldValue(os::utf8ToAnsi(name))}, {});
+        return configurator->predTable().Locate("Name",
+                                                {dataset::TFieldValue(os::utf8ToAnsi(name))}, {});
     }
     std::string createError() {
         try {
@@ -91,7 +94,8 @@ TEST_F(ConfiguratorTest, CreatesTheFileWithEveryTemplateTableAndPostsThePredRow)
     EXPECT_TRUE(workspace->registerTableActive());
 }
 
-TEST_F(ConfiguratorTest, NamesOutsideTheWorkFolderAndExistingFilesAreRefusedAndTheRowStaysInInsert) {
+TEST_F(ConfiguratorTest,
+       NamesOutsideTheWorkFolderAndExistingFilesAreRefusedAndTheRowStaysInInsert) {
     const std::string demo(schema::demoSubdivision().name);
     const auto demoFile = datagen::demoSubdivisionPath(folder);
     const auto demoSize = fs::file_size(demoFile);

@@ -19,14 +19,20 @@ std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 std::unique_ptr<dataset::TField> makeFieldObject(const schema::Field& f) {
     const std::string name = ansi(f.name);
     switch (f.fieldObjectType()) {
-        case schema::FieldType::SmallInt: return std::make_unique<dataset::TSmallintField>(name);
-        case schema::FieldType::Integer: return std::make_unique<dataset::TIntegerField>(name);
-        case schema::FieldType::LargeInt: return std::make_unique<dataset::TLargeintField>(name);
-        case schema::FieldType::AutoInc: return std::make_unique<dataset::TAutoIncField>(name);
+        case schema::FieldType::SmallInt:
+            return std::make_unique<dataset::TSmallintField>(name);
+        case schema::FieldType::Integer:
+            return std::make_unique<dataset::TIntegerField>(name);
+        case schema::FieldType::LargeInt:
+            return std::make_unique<dataset::TLargeintField>(name);
+        case schema::FieldType::AutoInc:
+            return std::make_unique<dataset::TAutoIncField>(name);
         case schema::FieldType::String:
             return std::make_unique<dataset::TStringField>(name, f.editedLength());
-        case schema::FieldType::Date: return std::make_unique<dataset::TDateField>(name);
-        case schema::FieldType::DateTime: return std::make_unique<dataset::TDateTimeField>(name);
+        case schema::FieldType::Date:
+            return std::make_unique<dataset::TDateField>(name);
+        case schema::FieldType::DateTime:
+            return std::make_unique<dataset::TDateTimeField>(name);
     }
     throw std::logic_error("unknown field type");
 }
@@ -110,7 +116,9 @@ void Workspace::openStartDatabase() {
 
 bool Workspace::subdivisionConnected() const { return subdivisionDatabase_->Connected(); }
 
-bool Workspace::registerTableActive() const { return !tables_.empty() && tables_.front()->Active(); }
+bool Workspace::registerTableActive() const {
+    return !tables_.empty() && tables_.front()->Active();
+}
 
 std::filesystem::path Workspace::subdivisionFile(std::string_view subdivisionName) const {
     const auto relative = schema::subdivisionDatabasePath(subdivisionName);

@@ -114,6 +114,7 @@ class Workspace {
 
 // Gives `table` field objects for the fields its page exposes, with their
 // labels, formats and alignment (the dataset then shows only those fields).
-void declareExposedFields(engine::TABSTable& table, const schema::Table& description, schema::Page page);
+void declareExposedFields(engine::TABSTable& table, const schema::Table& description,
+                          schema::Page page);
 
 }  // namespace kvarnis::registry

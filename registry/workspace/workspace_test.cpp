@@ -1,8 +1,12 @@
 // The opening sequences of a subdivision: the order of the opens against the
 // fixed lists, where a failure stops them, and the file name rule.
 
-#include <filesystem>
+#include "registry/workspace/workspace.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 
 #include "dbengine/access/components/abs_table.h"
@@ -10,7 +14,6 @@
 #include "platform/os/code_page.h"
 #include "registry/schema/demo_rows.h"
 #include "registry/views/table_objects.h"
-#include "registry/workspace/workspace.h"
 #include "tools/datagen/program_databases.h"
 
 using namespace kvarnis;
@@ -24,7 +27,9 @@ std::string utf8(std::string_view ansi) { return os::ansiToUtf8(ansi); }
 class WorkspaceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() / "kvarnis_workspace_test";
+        folder = fs::temp_directory_path() /
+                 ("kvarnis_workspace_test_" +
+                  std::to_string(::getpid()));  // tests run in parallel processes
         fs::remove_all(folder);
         datagen::writeProgramDatabases(folder);
     }
@@ -88,7 +93,8 @@ TEST_F(WorkspaceTest, ChangeSequenceOpensTheMainWindowTablesInOrderAndStopsAtAMi
     EXPECT_EQ(opened, mainList());
     EXPECT_TRUE(workspace->subdivisionConnected());
     EXPECT_TRUE(workspace->registerTableActive());
-    for (const auto& table : workspace->subdivisionTables()) EXPECT_TRUE(table->Active()) << table->Name();
+    for (const auto& table : workspace->subdivisionTables())
+        EXPECT_TRUE(table->Active()) << table->Name();
 }
 
 TEST_F(WorkspaceTest, ClickSequenceOpensPredTheThreeListsAndTheInstrumentTablesTwice) {
@@ -110,7 +116,7 @@ TEST_F(WorkspaceTest, OpenAllTablesFiltersTheFirstDictionaryOnceOpen) {
     workspace->setDictionaryFrameTables(makeFrame("B.", views::dictionaryFrameTables()));
     EXPECT_THROW(workspace->changeSequence(demo()), std::exception);  // no instrument frame
     opened.clear();
-    EXPECT_THROW(workspace->openAllTables(), std::exception);        // stops there again
+    EXPECT_THROW(workspace->openAllTables(), std::exception);  // stops there again
     std::vector<std::string> expected = mainList();
     for (auto& s : frameList("B.", views::dictionaryFrameTables())) expected.push_back(s);
     EXPECT_EQ(opened, expected);
@@ -121,7 +127,8 @@ TEST_F(WorkspaceTest, OpenAllTablesFiltersTheFirstDictionaryOnceOpen) {
 TEST_F(WorkspaceTest, AMissingTableStopsTheSequenceThereAndLaterTablesStayClosed) {
     // A subdivision whose file lacks TipZZU (ABSTable33).
     const fs::path damaged = folder / "DataWork" / "Без ТипЗЗУ";
-    fs::copy_file(datagen::templateDatabasePath(folder), damaged, fs::copy_options::overwrite_existing);
+    fs::copy_file(datagen::templateDatabasePath(folder), damaged,
+                  fs::copy_options::overwrite_existing);
     {
         engine::TABSDatabase db(nullptr, "cut");
         db.SetDatabaseName("cut");
