@@ -563,7 +563,7 @@ bool DataSetTableModel::writeCell(const QModelIndex& index, const QVariant& valu
     } catch (const dataset::EAbort&) {
         return false;
     } catch (const std::exception& error) {
-        return reject(here, text, failureText(error));
+        return reject(here, text, inputProblem(*f, text, error));
     }
     if (wasRejected) {
         rejected_ = {};

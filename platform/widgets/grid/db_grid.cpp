@@ -77,7 +77,9 @@ DBGrid::~DBGrid() {
 }
 
 int DBGrid::columnWidthFor(int characters) const {
-    return fontMetrics().averageCharWidth() * characters + kColumnMargin;
+    // A character is the width of a digit, as the "ch" unit of style sheets measures it:
+    // numbers and dates of the declared length then fit their columns.
+    return fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + kColumnMargin;
 }
 
 void DBGrid::applySpec() {

@@ -64,9 +64,12 @@ class DBGridTest : public ::testing::Test {
 TEST_F(DBGridTest, IsBuiltFromItsSpec) {
     EXPECT_EQ(grid.objectName(), "wwDBGrid7");
     EXPECT_FALSE(grid.accessibleName().isEmpty());
-    const int average = grid.fontMetrics().averageCharWidth();
-    EXPECT_EQ(grid.columnWidth(0), 5 * average + DBGrid::kColumnMargin);
-    EXPECT_EQ(grid.columnWidth(1), 20 * average + DBGrid::kColumnMargin);
+    const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    EXPECT_EQ(grid.columnWidth(0), 5 * digit + DBGrid::kColumnMargin);
+    EXPECT_EQ(grid.columnWidth(1), 20 * digit + DBGrid::kColumnMargin);
+    // A date fills an 11-character column without being cut.
+    EXPECT_LE(grid.fontMetrics().horizontalAdvance(QStringLiteral("14.05.2020")),
+              grid.columnWidthFor(11));
     EXPECT_EQ(grid.groupedHeader()->titleLines(), 4);
     EXPECT_EQ(grid.horizontalHeader()->height(), grid.groupedHeader()->headerHeight());
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);

@@ -97,4 +97,42 @@ QString lengthProblem(const dataset::TField& field, const QString& text) {
         .arg(fieldCaption(field));
 }
 
+QString inputProblem(const dataset::TField& field, const QString& text,
+                     const std::exception& error) {
+    // The framework words a refused conversion as "'<text>' is not a valid ..."
+    // and a value beyond the type as "<text> is not a valid value ...".
+    const std::string said = error.what();
+    const std::string typed = ansiText(text);
+    const bool conversion = said.rfind("'" + typed + "' is not a valid", 0) == 0;
+    const bool range = said.rfind(typed + " is not a valid value", 0) == 0;
+    if (!conversion && !range) return failureText(error);
+    const QString caption = fieldCaption(field);
+    if (range)
+        return QStringLiteral("Значение «%1» выходит за допустимые пределы. Поле: %2")
+            .arg(text, caption);
+    switch (field.DataType()) {
+        case dataset::ftSmallint:
+        case dataset::ftInteger:
+        case dataset::ftWord:
+        case dataset::ftAutoInc:
+        case dataset::ftLargeint:
+            return QStringLiteral("«%1» не является целым числом. Поле: %2").arg(text, caption);
+        case dataset::ftDate:
+            return QStringLiteral(
+                       "«%1» не является датой. Введите дату в виде ДД.ММ.ГГГГ. Поле: %2")
+                .arg(text, caption);
+        case dataset::ftDateTime:
+            return QStringLiteral(
+                       "«%1» не является датой и временем. Введите их в виде ДД.ММ.ГГГГ ЧЧ:ММ. "
+                       "Поле: %2")
+                .arg(text, caption);
+        case dataset::ftTime:
+            return QStringLiteral("«%1» не является временем. Введите его в виде ЧЧ:ММ. Поле: %2")
+                .arg(text, caption);
+        default:
+            return QStringLiteral("«%1» не является допустимым значением. Поле: %2")
+                .arg(text, caption);
+    }
+}
+
 }  // namespace kvarnis::widgets::grid

@@ -38,4 +38,10 @@ bool isNumericField(const dataset::TField& field);
 // The message for text that is longer than a text field holds; empty when it fits.
 QString lengthProblem(const dataset::TField& field, const QString& text);
 
+// The message for `text` that `field` refused with `error`: a text the field's
+// type cannot take (not a number, not a date, out of range) is explained in
+// Russian with the field's caption; any other failure keeps its own text.
+QString inputProblem(const dataset::TField& field, const QString& text,
+                     const std::exception& error);
+
 }  // namespace kvarnis::widgets::grid

@@ -64,8 +64,10 @@ TEST_F(ModelEditing, RefusedInputIsKeptAsTheCellsInputAndNothingIsStored) {
     const Case cases[] = {
         {1, "Слишком длинное имя записи",
          "Слишком длинное значение: не более 20 символов. Поле: NAME"},
-        {0, "12a", "'12a' is not a valid integer value for field 'ID'"},
-        {3, "31.02.2020", "'31.02.2020' is not a valid date for field 'BORN'"},
+        {0, "12a", "«12a» не является целым числом. Поле: ID"},
+        {0, "99999999999", "Значение «99999999999» выходит за допустимые пределы. Поле: ID"},
+        {3, "31.02.2020",
+         "«31.02.2020» не является датой. Введите дату в виде ДД.ММ.ГГГГ. Поле: BORN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
