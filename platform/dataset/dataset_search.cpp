@@ -10,19 +10,7 @@
 namespace kvarnis::dataset {
 namespace {
 
-bool IsTextField(const TField& f) {
-    switch (f.DataType()) {
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftGuid:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsTextField(const TField& f) { return IsTextType(f.DataType()); }
 
 std::string KeyText(const TFieldValue& v) {
     switch (v.kind()) {

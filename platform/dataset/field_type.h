@@ -51,4 +51,20 @@ enum TFieldType : std::uint8_t {
 // The type's name without the "ft" prefix ("String", "Integer"), as messages show it.
 const char* FieldTypeName(TFieldType type);
 
+// Whether values of the type are texts (strings, memos, GUIDs): what a text
+// search or a text criterion may be used on.
+constexpr bool IsTextType(TFieldType type) {
+    switch (type) {
+        case ftString:
+        case ftFixedChar:
+        case ftWideString:
+        case ftMemo:
+        case ftFmtMemo:
+        case ftGuid:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace kvarnis::dataset

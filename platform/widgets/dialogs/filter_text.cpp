@@ -296,20 +296,7 @@ bool FilterCriterion::empty() const {
 
 bool filterableType(TFieldType type) { return classOf(type) != ValueClass::None; }
 
-bool isTextField(TFieldType type) {
-    using namespace dataset;
-    switch (type) {
-        case ftString:
-        case ftFixedChar:
-        case ftWideString:
-        case ftMemo:
-        case ftFmtMemo:
-        case ftGuid:
-            return true;
-        default:
-            return false;
-    }
-}
+bool isTextField(TFieldType type) { return dataset::IsTextType(type); }
 
 std::string quoteText(std::string_view text) {
     std::string out = "'";

@@ -1,9 +1,8 @@
 #include "platform/widgets/grid/grid_text.h"
 
-#include <QStringDecoder>
-
 #include "platform/dataset/field.h"
 #include "platform/os/code_page.h"
+#include "platform/widgets/message_box.h"
 
 namespace kvarnis::widgets::grid {
 
@@ -26,13 +25,7 @@ QString flatTitleText(std::string_view utf8) {
     return text.simplified();
 }
 
-QString failureText(const std::exception& error) {
-    const char* text = error.what();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(QByteArrayView(text));
-    if (!utf8.hasError()) return decoded;
-    return screenText(text);
-}
+QString failureText(const std::exception& error) { return exceptionText(error); }
 
 QString fieldCaption(const dataset::TField& field) { return screenText(field.DisplayName()); }
 
