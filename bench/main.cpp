@@ -26,6 +26,12 @@ constexpr Workload kWorkloads[] = {
      "filter walks and Locate on 100000 UCHET1 rows, opening a subdivision with all its table "
      "objects; SQLite statements",
      kvarnis::bench::runDatasetSqlite},
+#ifdef KVARNIS_BENCH_GRID
+    {"grid-sqlite",
+     "open, last row, sort, filter and 1000 page-downs of the register grid on 100000 UCHET1 "
+     "rows, opening a subdivision with tab 1 shown; Qt's QSqlTableModel on SQLite",
+     kvarnis::bench::runGridSqlite},
+#endif
 };
 }  // namespace
 
@@ -45,6 +51,9 @@ int main(int argc, char** argv) {
             if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
             if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
             if (args[1] == "dataset-sqlite") return kvarnis::bench::runDatasetSqliteSide(rest);
+#ifdef KVARNIS_BENCH_GRID
+            if (args[1] == "grid-sqlite") return kvarnis::bench::runGridSqliteSide(rest);
+#endif
         }
         if (!args.empty()) {
             for (const Workload& w : kWorkloads)

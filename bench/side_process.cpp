@@ -45,11 +45,13 @@ void StepTimer::Restart() {
     cpuStart_ = cpuSeconds();
 }
 
-void StepTimer::Print(const std::string& name) const {
+StepTime StepTimer::Elapsed() const {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    PrintStep(name, {wall, cpuSeconds() - cpuStart_});
+    return {wall, cpuSeconds() - cpuStart_};
 }
+
+void StepTimer::Print(const std::string& name) const { PrintStep(name, Elapsed()); }
 
 void PrintStep(const std::string& name, const StepTime& time) {
     std::printf("step %s %.6f %.6f\n", name.c_str(), time.wall, time.cpu);

@@ -41,6 +41,8 @@ class StepTimer {
   public:
     StepTimer() { Restart(); }
     void Restart();
+    // The time since the start.
+    StepTime Elapsed() const;
     // Prints the step line with the time since the start.
     void Print(const std::string& name) const;
 
