@@ -1,5 +1,8 @@
 #include "dbengine/access/scan_conditions.h"
 
+#include <algorithm>
+
+#include "dbengine/values/text_buffer_comparison.h"
 #include "dbengine/values/value_comparison.h"
 
 namespace kvarnis::engine {
@@ -71,6 +74,17 @@ int compare(const TABSVariant& a, const TABSVariant& b, bool caseInsensitive) {
     return a.Compare(b, false, false, caseInsensitive);
 }
 
+// Whether no text can begin with both prefixes, in any case and with any
+// accents: their letters differ within the shorter one.
+bool prefixesExclude(const TABSVariant& a, const TABSVariant& b) {
+    if (!OrdersAsAnsiText(a.type()) || !OrdersAsAnsiText(b.type())) return false;
+    const std::string x = a.AsString(), y = b.AsString();
+    const auto size = [](const std::string& s) { return static_cast<std::int32_t>(s.size()); };
+    return CompareAnsiLetters({x.data(), size(x), a.type(), false},
+                              {y.data(), size(y), b.type(), false},
+                              std::min(size(x), size(y))) != 0;
+}
+
 }  // namespace
 
 std::vector<TABSScanCondition> collectScanConditions(const TABSExpression& expression) {
@@ -92,25 +106,33 @@ std::size_t conjunctCount(const TABSExpression& expression) {
                                                                           : 1;
 }
 
-TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, int fieldIndex) {
+bool anyBoundIgnoresCase(const std::vector<TABSScanCondition>& conditions, int fieldIndex) {
+    return std::any_of(conditions.begin(), conditions.end(), [&](const TABSScanCondition& c) {
+        return c.fieldIndex == fieldIndex && c.caseInsensitive && !c.partial &&
+               c.op != ScanOperator::IsNull && c.op != ScanOperator::IsNotNull;
+    });
+}
+
+TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, int fieldIndex,
+                             bool ignoreCase) {
     TABSFieldRange range;
-    auto tightenLow = [&](const TABSVariant& v, bool inclusive, bool ci) {
-        if (!range.low || compare(v, *range.low, ci) == cmpGreater ||
-            (compare(v, *range.low, ci) == cmpEqual && !inclusive)) {
+    range.caseInsensitive = ignoreCase;
+    auto tightenLow = [&](const TABSVariant& v, bool inclusive) {
+        const int order = range.low ? compare(v, *range.low, ignoreCase) : cmpGreater;
+        if (order == cmpGreater || (order == cmpEqual && !inclusive)) {
             range.low = v;
             range.lowInclusive = inclusive;
         }
     };
-    auto tightenHigh = [&](const TABSVariant& v, bool inclusive, bool ci) {
-        if (!range.high || compare(v, *range.high, ci) == cmpLess ||
-            (compare(v, *range.high, ci) == cmpEqual && !inclusive)) {
+    auto tightenHigh = [&](const TABSVariant& v, bool inclusive) {
+        const int order = range.high ? compare(v, *range.high, ignoreCase) : cmpLess;
+        if (order == cmpLess || (order == cmpEqual && !inclusive)) {
             range.high = v;
             range.highInclusive = inclusive;
         }
     };
     for (const TABSScanCondition& c : conditions) {
         if (c.fieldIndex != fieldIndex) continue;
-        range.caseInsensitive = range.caseInsensitive || c.caseInsensitive;
         switch (c.op) {
         case ScanOperator::IsNull: range.onlyNull = true; continue;
         case ScanOperator::IsNotNull: range.excludeNull = true; continue;
@@ -124,29 +146,29 @@ TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, i
         }
         range.excludeNull = range.excludeNull || !c.nullAsValue || c.op == ScanOperator::Equal ||
                             c.op == ScanOperator::Greater || c.op == ScanOperator::GreaterOrEqual;
+        // Strict where the comparison compares as the bounds do.
+        const bool strict = c.caseInsensitive || !ignoreCase;
         switch (c.op) {
         case ScanOperator::Equal:
             if (c.partial) {
-                if (range.prefix && compare(*range.prefix, c.value, c.caseInsensitive) != cmpEqual &&
-                    range.prefix->Compare(c.value, false, true, c.caseInsensitive) != cmpEqual &&
-                    c.value.Compare(*range.prefix, false, true, c.caseInsensitive) != cmpEqual)
-                    range.empty = true;
-                if (!range.prefix || c.value.StringLength() > range.prefix->StringLength()) range.prefix = c.value;
+                if (range.prefix && prefixesExclude(*range.prefix, c.value)) range.empty = true;
+                if (!range.prefix || c.value.StringLength() > range.prefix->StringLength())
+                    range.prefix = c.value;
             } else {
-                tightenLow(c.value, true, c.caseInsensitive);
-                tightenHigh(c.value, true, c.caseInsensitive);
+                tightenLow(c.value, true);
+                tightenHigh(c.value, true);
             }
             break;
-        case ScanOperator::Less: tightenHigh(c.value, false, c.caseInsensitive); break;
-        case ScanOperator::LessOrEqual: tightenHigh(c.value, true, c.caseInsensitive); break;
-        case ScanOperator::Greater: tightenLow(c.value, false, c.caseInsensitive); break;
-        case ScanOperator::GreaterOrEqual: tightenLow(c.value, true, c.caseInsensitive); break;
+        case ScanOperator::Less: tightenHigh(c.value, !strict); break;
+        case ScanOperator::LessOrEqual: tightenHigh(c.value, true); break;
+        case ScanOperator::Greater: tightenLow(c.value, !strict); break;
+        case ScanOperator::GreaterOrEqual: tightenLow(c.value, true); break;
         default: break;
         }
     }
     if (range.onlyNull && range.excludeNull) range.empty = true;
     if (range.low && range.high) {
-        const int order = compare(*range.low, *range.high, range.caseInsensitive);
+        const int order = compare(*range.low, *range.high, ignoreCase);
         if (order == cmpGreater || (order == cmpEqual && !(range.lowInclusive && range.highInclusive)))
             range.empty = true;
     }

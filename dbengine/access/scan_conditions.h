@@ -44,11 +44,23 @@ struct TABSFieldRange {
     bool excludeNull = false;          // a bound or IS NOT NULL rules null out
     std::optional<TABSVariant> low, high;
     bool lowInclusive = true, highInclusive = true;
-    std::optional<TABSVariant> prefix; // partial "=": values beginning with this text
-    bool caseInsensitive = false;
+    // Partial "=": values beginning with this text (the longest prefix asked
+    // for; every candidate is still tested against all of them).
+    std::optional<TABSVariant> prefix;
+    bool caseInsensitive = false;  // how `low` and `high` compare
 };
 
-// Intersects the conditions on `fieldIndex` (others are ignored).
-TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, int fieldIndex);
+// Intersects the conditions on `fieldIndex` (others are ignored), comparing
+// text bounds ignoring case when `ignoreCase`, else telling case apart. A
+// bound from a comparison that tells case apart, met where case is ignored,
+// keeps its end: texts after 'Б' with case are not before it without case,
+// so "x > 'Б'" leaves "x >= 'Б'", and "x = 'аБ'" leaves the texts equal to
+// it but for case. The test of each candidate decides.
+TABSFieldRange rangeForField(const std::vector<TABSScanCondition>& conditions, int fieldIndex,
+                             bool ignoreCase = false);
+
+// Whether a comparison with a bound (not a prefix, not a null test) on
+// `fieldIndex` ignores case.
+bool anyBoundIgnoresCase(const std::vector<TABSScanCondition>& conditions, int fieldIndex);
 
 }  // namespace kvarnis::engine

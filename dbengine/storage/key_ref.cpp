@@ -101,7 +101,7 @@ int signOf(int code) {
 }  // namespace
 
 int TABSRecordKeyRef::comparePart(const Part& part, const std::uint8_t* a, const std::uint8_t* b,
-                                  std::int32_t partialLength) const {
+                                  std::int32_t partialLength, TABSTextCompare text) const {
     const std::uint8_t* pa = a + part.keyOffset;
     const std::uint8_t* pb = b + part.keyOffset;
     // The checks CompareBuffers makes on every call are settled per part: both
@@ -114,12 +114,14 @@ int TABSRecordKeyRef::comparePart(const Part& part, const std::uint8_t* a, const
     } else {
         const ValueRef left{pa + 1, part.partSize - 1, part.type, false};
         const ValueRef right{pb + 1, part.partSize - 1, part.type, false};
+        const bool ignoreCase = part.caseInsensitive || text == TABSTextCompare::IgnoreCase;
         if (OrdersAsAnsiText(part.type)) {
-            const int sign = CompareAnsiBuffers(left, right, part.caseInsensitive, partialLength);
+            const int sign = text == TABSTextCompare::Letters
+                                 ? CompareAnsiLetters(left, right, partialLength)
+                                 : CompareAnsiBuffers(left, right, ignoreCase, partialLength);
             result = sign < 0 ? -1 : sign > 0 ? 1 : 0;
         } else {
-            result = signOf(
-                CompareValuesOfType(left, right, part.type, part.caseInsensitive, partialLength));
+            result = signOf(CompareValuesOfType(left, right, part.type, ignoreCase, partialLength));
         }
     }
     return part.descending ? -result : result;
@@ -141,8 +143,11 @@ int TABSRecordKeyRef::CompareKeys(const std::uint8_t* a, const std::uint8_t* b,
     const int count = limits.columns < 0 ? static_cast<int>(parts_.size())
                                           : std::min<int>(limits.columns, static_cast<int>(parts_.size()));
     for (int i = 0; i < count; ++i) {
-        const std::int32_t partial = i == count - 1 ? limits.partialLength : -1;
-        if (const int r = comparePart(parts_[static_cast<std::size_t>(i)], a, b, partial)) return r;
+        const bool last = i == count - 1;
+        if (const int r = comparePart(parts_[static_cast<std::size_t>(i)], a, b,
+                                      last ? limits.partialLength : -1,
+                                      last ? limits.text : TABSTextCompare::Column))
+            return r;
     }
     return 0;
 }
@@ -150,12 +155,15 @@ int TABSRecordKeyRef::CompareKeys(const std::uint8_t* a, const std::uint8_t* b,
 int TABSRecordKeyRef::CompareEntries(const std::uint8_t* keyA, const std::uint8_t* ridA,
                                      const std::uint8_t* keyB, const std::uint8_t* ridB,
                                      const TABSKeyLimits& limits) const {
-    const bool whole = reader_ && ridA && ridB && limits.partialLength < 0;
+    const bool whole = reader_ && ridA && ridB && limits.partialLength < 0 &&
+                       limits.text == TABSTextCompare::Column;
     const int count = limits.columns < 0 ? static_cast<int>(parts_.size())
                                           : std::min<int>(limits.columns, static_cast<int>(parts_.size()));
     for (int i = 0; i < count; ++i) {
         const Part& part = parts_[static_cast<std::size_t>(i)];
-        int r = comparePart(part, keyA, keyB, i == count - 1 ? limits.partialLength : -1);
+        const bool last = i == count - 1;
+        int r = comparePart(part, keyA, keyB, last ? limits.partialLength : -1,
+                            last ? limits.text : TABSTextCompare::Column);
         // Equal first bytes of a truncated column: the whole values decide.
         if (r == 0 && whole && part.truncated && keyA[part.keyOffset] == 0 &&
             keyB[part.keyOffset] == 0 && CompareRecordIDs(ridA, ridB) != 0)

@@ -43,11 +43,22 @@ inline bool recordIdLess(const TABSRecordID& a, const TABSRecordID& b) {
     return a.page != b.page ? a.page < b.page : a.slot < b.slot;
 }
 
+// How the last compared column of a comparison orders text.
+enum class TABSTextCompare : std::uint8_t {
+    Column,      // by the column's own rule, with or without case
+    IgnoreCase,  // ignoring case even in a column that tells case apart: its
+                 // texts that are equal but for case stand next to each other
+    Letters,     // ANSI text by its letters alone (CompareAnsiLetters), which
+                 // every locale-ordered column follows whatever its case rule
+};
+
 // Limits of one comparison: compare only the first `columns` columns (-1 all)
-// and the last compared string column over `partialLength` characters (-1 whole).
+// and the last compared string column over `partialLength` characters (-1
+// whole), by the `text` rule.
 struct TABSKeyLimits {
     int columns = -1;
     std::int32_t partialLength = -1;
+    TABSTextCompare text = TABSTextCompare::Column;
 };
 
 class TABSKeyRef {
@@ -137,7 +148,7 @@ class TABSRecordKeyRef final : public TABSKeyRef {
 
   private:
     int comparePart(const Part& part, const std::uint8_t* a, const std::uint8_t* b,
-                    std::int32_t partialLength) const;
+                    std::int32_t partialLength, TABSTextCompare text) const;
     int compareWholeValues(const Part& part, const std::uint8_t* ridA,
                            const std::uint8_t* ridB) const;
 

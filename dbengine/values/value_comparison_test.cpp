@@ -4,6 +4,7 @@
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/values/test_locale.h"
+#include "dbengine/values/text_buffer_comparison.h"
 #include "dbengine/values/value_test_support.h"
 #include "platform/os/code_page.h"
 
@@ -117,6 +118,42 @@ TEST_F(ValueComparisonTest, StringsFollowTheLocaleCollation) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(compare(c.l, c.r, c.ignoreCase, c.partial), c.expected) << c.l << " vs " << c.r;
+}
+
+// Texts by their letters alone: an order only where case and accents cannot
+// change it, which is what an index search for a prefix may rely on.
+TEST_F(ValueComparisonTest, LettersOrderOnlyWhereCaseAndAccentsCannotChangeIt) {
+    struct Case {
+        const char* l;
+        const char* r;
+        std::int32_t partial;
+        int expected;  // sign
+    };
+    const Case cases[] = {
+        {"тэц-2 насос", "ТЭЦ", 3, 0},  // the same letters in another case
+        {"ТЭЦ-1 котел", "ТЭЦ", 3, 0},
+        {"тэю", "ТЭЦ", 3, 1},  // Ю after Ц whatever the case before it
+        {"Тэа", "ТЭЦ", 3, -1},
+        {"ТЭ", "ТЭЦ", 3, -1},  // fewer letters
+        {"ТЭЦ", "Тэ", -1, 1},
+        {"ёлка", "ель", 1, 0},  // Ё is Е with an accent
+        {"ёлка", "ель", 3, 0},  // the accent leaves the letters' order to the collator
+        {"жук", "еж", 1, 1},
+        {"жук", "ёж", 1, 0},  // Ё weighs as more than one letter
+        {"№5", "N", 1, 0},    // and so does №
+        {"Abc", "aB", 2, 0},
+        {"abc", "ABD", -1, -1},
+        {"b", "AB", 1, 1},
+        {"Шум 12", "ТЭЦ", 3, 1},
+        {"", "", -1, 0},
+    };
+    for (const auto& c : cases) {
+        const RawValue l = cyr(c.l), r = cyr(c.r);
+        const int sign = CompareAnsiLetters(ref(l), ref(r), c.partial);
+        EXPECT_EQ((sign > 0) - (sign < 0), c.expected) << c.l << " vs " << c.r;
+        const int back = CompareAnsiLetters(ref(r), ref(l), c.partial);
+        EXPECT_EQ((back > 0) - (back < 0), -c.expected) << c.r << " vs " << c.l;
+    }
 }
 
 TEST_F(ValueComparisonTest, Failures) {

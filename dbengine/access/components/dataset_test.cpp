@@ -7,6 +7,7 @@
 #include "dbengine/access/components/blob_stream.h"
 #include "dbengine/access/components/components_test_support.h"
 #include "dbengine/access/components/engine_error.h"
+#include "dbengine/values/test_locale.h"
 #include "platform/dataset/typed_fields.h"
 
 namespace kvarnis::engine {
@@ -241,6 +242,79 @@ TEST_F(DataSetTest, FilterTextGoesThroughTheEngineExpressions) {
         table->SetFilter(c.filter);
         EXPECT_EQ(Column(*table, "Name"), c.names) << c.filter;
         EXPECT_EQ(table->RecordCount(), static_cast<int>(c.names.size())) << c.filter;
+    }
+}
+
+// A case-sensitive filter or Locate on a text field finds what it finds on
+// the same rows unindexed, whether the field's index tells case apart or
+// ignores it, and so does one that ignores case.
+class DataSetCaseTest : public RussianLocaleTest {};
+
+TEST_F(DataSetCaseTest, FilterAndLocateAgreeWithTheUnindexedFieldWhateverTheIndexCase) {
+    const std::string field = os::utf8ToAnsi("Место");
+    const auto ansi = [](const char* utf8) { return os::utf8ToAnsi(utf8); };
+    struct Case {
+        const char* filter;
+        dataset::TFilterOptions options;
+        std::vector<std::string> places;
+    };
+    const std::vector<Case> cases = {
+        {"[Место] LIKE 'ТЭЦ%'", {dataset::foNoPartialCompare}, {"ТЭЦ-1 котел"}},
+        {"[Место] LIKE 'ТЭЦ%'", {}, {"ТЭЦ-1 котел"}},
+        {"[Место] LIKE 'тэц%'", {dataset::foNoPartialCompare}, {"тэц-2 насос"}},
+        {"[Место] LIKE 'тэц%'", {dataset::foCaseInsensitive}, {"ТЭЦ-1 котел", "тэц-2 насос"}},
+        {"[Место] = 'ТЭЦ*'", {}, {"ТЭЦ-1 котел"}},
+        {"[Место] = 'ТЭЦ*'", {dataset::foCaseInsensitive}, {"ТЭЦ-1 котел", "тэц-2 насос"}},
+        {"[Место] = 'тэц-2 насос'", {}, {"тэц-2 насос"}},
+        {"[Место] = 'ТЭЦ-2 НАСОС'", {dataset::foCaseInsensitive}, {"тэц-2 насос"}},
+        {"[Место] > 'ТЭЦ-1 котел'", {}, {"тэц-2 насос"}},
+        {"[Место] <= 'ТЭЦ-1 КОТЕЛ'", {dataset::foCaseInsensitive}, {"ТЭЦ-1 котел"}},
+    };
+    for (const std::optional<dataset::TIndexOptions> index :
+         {std::optional<dataset::TIndexOptions>{}, std::optional{dataset::TIndexOptions{}},
+          std::optional{dataset::TIndexOptions{dataset::ixCaseInsensitive}}}) {
+        ComponentDatabase db;
+        TABSAdvFieldDefs fields;
+        fields.Add("Code", DeclaredType::Integer);
+        fields.Add(field, DeclaredType::String, 30);
+        TABSAdvIndexDefs indexes;
+        if (index) indexes.Add("ByPlace", field, *index);
+        db.Create("Places", fields, indexes);
+        auto table = db.Table("Places");
+        table->Open();
+        int code = 0;
+        for (const char* place : {"ТЭЦ-1 котел", "тэц-2 насос"}) {
+            table->Append();
+            table->FieldByName("Code").SetAsInteger(++code);
+            table->FieldByName(field).SetAsString(ansi(place));
+            table->Post();
+        }
+        for (const std::string order : {"", "ByPlace"}) {
+            if (!index && !order.empty()) continue;
+            table->SetIndexName(order);
+            table->SetFiltered(true);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(
+                    std::string(c.filter) + (index ? " indexed" : " unindexed") +
+                    (order.empty() ? "" : " in index order") +
+                    (index && index->Contains(dataset::ixCaseInsensitive) ? " ignoring case" : ""));
+                table->SetFilterOptions(c.options);
+                table->SetFilter(ansi(c.filter));
+                std::vector<std::string> expected;
+                for (const std::string& place : c.places) expected.push_back(ansi(place.c_str()));
+                EXPECT_EQ(Column(*table, field), expected);
+            }
+            table->SetFiltered(false);
+            EXPECT_TRUE(table->Locate(field, {TFieldValue(ansi("ТЭЦ"))}, {dataset::loPartialKey}));
+            EXPECT_EQ(table->FieldByName("Code").AsInteger(), 1);
+            EXPECT_TRUE(table->Locate(field, {TFieldValue(ansi("тэц"))}, {dataset::loPartialKey}));
+            EXPECT_EQ(table->FieldByName("Code").AsInteger(), 2);
+            EXPECT_FALSE(table->Locate(field, {TFieldValue(ansi("Тэц"))}, {dataset::loPartialKey}));
+            EXPECT_TRUE(table->Locate(field, {TFieldValue(ansi("ТЭЦ-2 НАСОС"))},
+                                      {dataset::loCaseInsensitive}));
+            EXPECT_EQ(table->FieldByName("Code").AsInteger(), 2);
+            EXPECT_FALSE(table->Locate(field, {TFieldValue(ansi("ТЭЦ-2 НАСОС"))}, {}));
+        }
     }
 }
 

@@ -122,10 +122,11 @@ TEST(CursorLocate, PlanTakesTheCheapestIntervalAndSeesContradictions) {
     EXPECT_EQ(narrow.IndexNo(), 1);  // 4 records by name, 100 by code
     const auto none = TABSScanPlan::Choose(table, 1, 4096, conditionsOf("Code > 10 and Code < 5"));
     EXPECT_TRUE(none.Empty());
-    // A comparison ignoring case uses only the case-insensitive index.
+    // A comparison ignoring case searches the name index, which tells case
+    // apart, ignoring case: texts equal but for case stand together in it.
     TABSExpression ci;
     ci.ParseFilter(*cursor, "Name = 'n3'", true, false);
-    EXPECT_EQ(TABSScanPlan::Choose(table, 1, 4096, collectScanConditions(ci)).IndexNo(), -1);
+    EXPECT_EQ(TABSScanPlan::Choose(table, 1, 4096, collectScanConditions(ci)).IndexNo(), 1);
 }
 
 TEST(CursorLocate, IntervalCountsAreExactOverAFewLeavesAndCloseBeyond) {

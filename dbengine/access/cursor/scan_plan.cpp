@@ -5,6 +5,7 @@
 
 #include "dbengine/access/metadata/record_values.h"
 #include "dbengine/core/abs_exception.h"
+#include "dbengine/values/text_buffer_comparison.h"
 
 namespace kvarnis::engine {
 namespace {
@@ -37,7 +38,8 @@ bool sameValue(const TABSVariant& a, const TABSVariant& b) {
 bool isPointOfWholeKey(const TABSRecordKeyRef& keyRef, const TABSIndexInterval& interval) {
     const int parts = static_cast<int>(keyRef.Parts().size());
     auto whole = [&](const TABSKeyLimits& limits) {
-        return (limits.columns < 0 || limits.columns >= parts) && limits.partialLength < 0;
+        return (limits.columns < 0 || limits.columns >= parts) && limits.partialLength < 0 &&
+               limits.text == TABSTextCompare::Column;
     };
     return keyRef.OrdersByRecordID() && interval.hasLow && interval.hasHigh &&
            interval.low == interval.high && whole(interval.lowLimits) &&
@@ -70,35 +72,69 @@ TABSIndexInterval IndexIntervalFor(const TABSRecordKeyRef& keyRef, const TABSRec
     if (keyRef.Parts().empty()) return out;
     const auto& part = keyRef.Parts().front();
     if (part.descending) return out;
-    const TABSFieldRange range = rangeForField(conditions, part.fieldNo);
+    const bool isString = isStorageString(part.type);
+    // Text bounds compare ignoring case where the index or a comparison
+    // ignores it. An index that tells case apart still holds the texts that
+    // are equal but for case next to each other, so it is searched ignoring
+    // case for a comparison that ignores it; in an index that ignores case a
+    // comparison that tells case apart keeps the ends of its bounds.
+    const bool ignoreCase =
+        isString && (part.caseInsensitive || anyBoundIgnoresCase(conditions, part.fieldNo));
+    const TABSFieldRange range = rangeForField(conditions, part.fieldNo, ignoreCase);
     if (range.empty) {
         out.usable = out.empty = true;
         return out;
     }
-    const bool isString = isStorageString(part.type);
-    // A comparison that ignores case can use only an index that ignores it too.
-    if (isString && range.caseInsensitive != part.caseInsensitive &&
-        (range.low || range.high || range.prefix))
-        return out;
     if (range.onlyNull) {
         if (!keyFor(keyRef, layout, part.fieldNo, nullptr, out.low)) return out;
         out.high = out.low;
         out.hasLow = out.hasHigh = out.usable = true;
         return out;
     }
-    if (range.low && keyFor(keyRef, layout, part.fieldNo, &*range.low, out.low)) out.hasLow = true;
-    if (range.high && out.hasLow && sameValue(*range.low, *range.high)) {
+    // ANSI text can be bounded by its letters, which order every text index
+    // (text_buffer_comparison.h): a prefix bounds the texts that begin with
+    // it only so, in any case. So do the bounds of a range in a column whose
+    // keys hold only the first characters: "ТЭЦ-1 котел" comes before
+    // "тэц-2 насос", but cut to three characters after it, and the index
+    // orders by the cut texts first. One value, whose equal texts have equal
+    // first characters, bounds it by the column's own order.
+    const bool byLetters = OrdersAsAnsiText(part.type);
+    const bool point = range.low && range.high && sameValue(*range.low, *range.high);
+    TABSKeyLimits bounds{1, -1,
+                         ignoreCase && !part.caseInsensitive ? TABSTextCompare::IgnoreCase
+                                                             : TABSTextCompare::Column};
+    const bool boundsUsable = !part.truncated || point || byLetters;
+    if (part.truncated && !point) bounds.text = TABSTextCompare::Letters;
+    if (boundsUsable && range.low && keyFor(keyRef, layout, part.fieldNo, &*range.low, out.low)) {
+        out.hasLow = true;
+        out.lowLimits = bounds;
+    }
+    if (boundsUsable && point && out.hasLow) {
         out.high = out.low;  // an "=": one key bounds both ends
         out.hasHigh = true;
-    } else if (range.high && keyFor(keyRef, layout, part.fieldNo, &*range.high, out.high)) {
+        out.highLimits = bounds;
+    } else if (boundsUsable && range.high &&
+               keyFor(keyRef, layout, part.fieldNo, &*range.high, out.high)) {
         out.hasHigh = true;
+        out.highLimits = bounds;
     }
-    if (!out.hasLow && !out.hasHigh && range.prefix && isString) {
-        const std::int32_t length = range.prefix->StringLength();
-        if (length > 0 && keyFor(keyRef, layout, part.fieldNo, &*range.prefix, out.low)) {
-            out.high = out.low;
-            out.lowLimits = out.highLimits = {1, length};
-            out.hasLow = out.hasHigh = true;
+    std::vector<std::uint8_t> prefixKey;
+    if (byLetters && range.prefix && range.prefix->StringLength() > 0 &&
+        keyFor(keyRef, layout, part.fieldNo, &*range.prefix, prefixKey)) {
+        const TABSKeyLimits letters{1, range.prefix->StringLength(), TABSTextCompare::Letters};
+        // The prefix bounds an end that no range bound reaches past it.
+        auto looser = [&](const std::vector<std::uint8_t>& key, int side) {
+            return keyRef.CompareKeys(key.data(), prefixKey.data(), letters) * side < 0;
+        };
+        if (!out.hasLow || looser(out.low, 1)) {
+            out.low = prefixKey;
+            out.lowLimits = letters;
+            out.hasLow = true;
+        }
+        if (!out.hasHigh || looser(out.high, -1)) {
+            out.high = std::move(prefixKey);
+            out.highLimits = letters;
+            out.hasHigh = true;
         }
     }
     out.usable = out.hasLow || out.hasHigh;

@@ -21,6 +21,10 @@ namespace kvarnis::engine {
 // The interval of an index that the conditions leave for its first column:
 // keys from `low` to `high` over the given limits, both ends included (a
 // strict bound is widened to the including one; the full test decides).
+// Each end's limits say how it compares with the keys: by the column's own
+// order, ignoring case in a column that tells case apart, or, for prefixes
+// and for ranges in a column whose keys hold only the first characters of
+// its texts, by letters alone (TABSTextCompare).
 struct TABSIndexInterval {
     bool usable = false;  // the conditions bound the first column
     bool empty = false;   // they cannot all hold
