@@ -69,6 +69,9 @@ TEST_F(ConfiguratorWindowTest, CreatingSaysSoAndAWrongNameIsExplainedWithTheInpu
     EXPECT_EQ(messages->shown[0].caption, QStringLiteral("Внимание"));
     EXPECT_EQ(messages->shown[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(fs::exists(folder / "DataWork" / "Цех 5"));
+    // The main window's own view of the list sees the new subdivision.
+    auto& mainPred = workspace->predTable();
+    EXPECT_TRUE(mainPred.Locate("Name", {dataset::TFieldValue(os::utf8ToAnsi("Цех 5"))}, {}));
 
     messages->shown.clear();
     window->prepareNewRow();
