@@ -184,6 +184,7 @@ bool DataSetTableModel::ignoringNotices() const { return beingRead(dataSet()); }
 
 void DataSetTableModel::onActiveChanged() {
     if (ignoringNotices()) return;
+    seeksRecordNumbers_ = -1;
     bindFields();
     resetAll();
 }
@@ -382,8 +383,9 @@ void DataSetTableModel::readBlock(int block) const {
     {
         ReadScope scope(ds);
         try {
-            ds.SetRecNo(first + 1);
-            if (ds.RecNo() != first + 1) {
+            if (seeksRecordNumbers_ != 0) ds.SetRecNo(first + 1);
+            if (seeksRecordNumbers_ < 0) seeksRecordNumbers_ = ds.RecNo() == first + 1 ? 1 : 0;
+            if (seeksRecordNumbers_ == 0) {
                 // A dataset without record numbers: walk there.
                 ds.First();
                 ds.MoveBy(first);

@@ -229,6 +229,9 @@ class DataSetTableModel : public QAbstractTableModel {
 
     mutable RowBlockCache<CachedRow> cache_{kBlockRows, kMaxBlocks};
     mutable ReadCounts counts_;
+    // Whether the dataset goes to a record number when asked (-1: not known yet);
+    // asked once per opening, as asking costs as much as going there.
+    mutable int seeksRecordNumbers_ = -1;
 };
 
 }  // namespace kvarnis::widgets::grid

@@ -63,16 +63,13 @@ std::pair<int, int> GroupedHeaderView::groupSpan(int column) const {
     return {logicalIndex(first), logicalIndex(last)};
 }
 
-QSize GroupedHeaderView::sizeHint() const {
-    QSize size = QHeaderView::sizeHint();
-    size.setHeight(headerHeight());
-    return size;
-}
+// The header's height is fixed by its title lines and the widths by the
+// declared columns, so neither hint measures the titles: measuring every
+// title each time the layout asks is most of what building a grid costs.
+QSize GroupedHeaderView::sizeHint() const { return QSize(length(), headerHeight()); }
 
 QSize GroupedHeaderView::sectionSizeFromContents(int logicalIndex) const {
-    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    size.setHeight(headerHeight());
-    return size;
+    return QSize(sectionSize(logicalIndex), headerHeight());
 }
 
 void GroupedHeaderView::drawCell(QPainter* painter, const QRect& rect, int logicalIndex,
