@@ -108,6 +108,7 @@ int TABSDiskRecordManager::priorUsedSlot(const TABSPage& page, int slot) const {
 
 bool TABSDiskRecordManager::InsertRecord(std::int32_t session, const std::uint8_t* memoryRecord,
                                          TABSRecordID& id) {
+    forgetRecNoMap();
     try {
         const PageNo candidate = pageIndex_.FindPageWithRoom(session, 1);
         PinnedPage page = candidate == kNoPage
@@ -147,6 +148,7 @@ bool TABSDiskRecordManager::UpdateRecord(std::int32_t session, const std::uint8_
 }
 
 bool TABSDiskRecordManager::DeleteRecord(std::int32_t session, const TABSRecordID& id) {
+    forgetRecNoMap();
     if (id.page <= 0 || id.slot >= recordsPerPage_) return false;
     PinnedPage page(pages_, session, id.page);
     if (!IsTableRecordPage(*page) || !slotUsed(*page, id.slot)) return false;
@@ -398,54 +400,102 @@ int TABSDiskRecordManager::CompareRecordIDs(const TABSRecordID& a, const TABSRec
     return 0;
 }
 
-std::int64_t TABSDiskRecordManager::RecordIDToRecNo(std::int32_t session, const TABSRecordID& id) {
-    std::int64_t before = 0;
+const TABSDiskRecordManager::RecNoMap* TABSDiskRecordManager::recNoMap(std::int32_t session) {
+    if (pages_.MultiUser()) return nullptr;
+    RecNoMap& map = recNoMap_;
+    if (map.valid && map.session == session && map.sharedGeneration == pages_.SharedGeneration())
+        return &map;
+    map.valid = false;
+    map.pages.clear();
+    map.before.assign(1, 0);
     TABSKeyPath path;
     PageNo previous = kNoPage;
     for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
         const PageNo p = pageIndex_.PageAt(session, path);
         requireAscending(previous, p);
         previous = p;
-        if (p == id.page) {
-            PinnedPage page(pages_, session, p);
-            const int limit = id.slot < recordsPerPage_ ? id.slot : recordsPerPage_;
-            for (int s = 0; s < limit; ++s) before += slotUsed(*page, s) ? 1 : 0;
-            return before + 1;
-        }
-        before += pageIndex_.ValueAt(session, path);
+        map.pages.push_back(p);
+        map.before.push_back(map.before.back() + pageIndex_.ValueAt(session, path));
     }
-    throw EABSException(20104, "Invalid page number");
+    map.session = session;
+    map.sharedGeneration = pages_.SharedGeneration();
+    map.valid = true;
+    return &map;
+}
+
+std::int64_t TABSDiskRecordManager::RecordIDToRecNo(std::int32_t session, const TABSRecordID& id) {
+    // The records before the page's entry, and whether the page has one.
+    std::int64_t before = 0;
+    bool listed = false;
+    if (const RecNoMap* map = recNoMap(session)) {
+        const auto it = std::lower_bound(map->pages.begin(), map->pages.end(), id.page);
+        listed = it != map->pages.end() && *it == id.page;
+        if (listed) before = map->before[static_cast<std::size_t>(it - map->pages.begin())];
+    } else {
+        TABSKeyPath path;
+        PageNo previous = kNoPage;
+        for (bool ok = pageIndex_.First(session, path); ok && !listed;
+             ok = pageIndex_.Next(session, path)) {
+            const PageNo p = pageIndex_.PageAt(session, path);
+            requireAscending(previous, p);
+            previous = p;
+            if (p == id.page)
+                listed = true;
+            else
+                before += pageIndex_.ValueAt(session, path);
+        }
+    }
+    if (!listed) throw EABSException(20104, "Invalid page number");
+    PinnedPage page(pages_, session, id.page);
+    const int limit = id.slot < recordsPerPage_ ? id.slot : recordsPerPage_;
+    for (int s = 0; s < limit; ++s) before += slotUsed(*page, s) ? 1 : 0;
+    return before + 1;
 }
 
 TABSRecordID TABSDiskRecordManager::RecNoToRecordID(std::int32_t session, std::int64_t recNo) {
     if (recNo > recordCount_)
         throw EABSException(20113, "Cannot set RecNo greater than RecordCount");
     if (recNo < 1) throw EABSException(20144, "Record not found");
-    std::int64_t sum = 0;
-    TABSKeyPath path;
-    PageNo previous = kNoPage;
-    for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
-        const PageNo current = pageIndex_.PageAt(session, path);
-        requireAscending(previous, current);
-        previous = current;
-        const std::uint16_t value = pageIndex_.ValueAt(session, path);
-        if (sum + value >= recNo) {
-            const PageNo p = current;
-            PinnedPage page(pages_, session, p);
-            std::int64_t wanted = recNo - sum;
-            for (int s = 0; s < recordsPerPage_; ++s)
-                if (slotUsed(*page, s) && --wanted == 0) return {p, static_cast<std::uint16_t>(s)};
-            throw EABSException(20143, "Record not found. PageNo=%d, PageRecordCount=%d",
-                                {std::int64_t{p}, std::int64_t{value}});
+    // The page holding record `recNo`, the records before it and its count.
+    PageNo p = kNoPage;
+    std::int64_t sum = 0, value = 0;
+    if (const RecNoMap* map = recNoMap(session)) {
+        // The first entry whose running total reaches recNo.
+        const auto it = std::lower_bound(map->before.begin() + 1, map->before.end(), recNo);
+        if (it != map->before.end()) {
+            const auto i = static_cast<std::size_t>(it - map->before.begin()) - 1;
+            p = map->pages[i];
+            sum = map->before[i];
+            value = map->before[i + 1] - sum;
         }
-        sum += value;
+    } else {
+        TABSKeyPath path;
+        PageNo previous = kNoPage;
+        for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {
+            const PageNo current = pageIndex_.PageAt(session, path);
+            requireAscending(previous, current);
+            previous = current;
+            value = pageIndex_.ValueAt(session, path);
+            if (sum + value >= recNo) {
+                p = current;
+                break;
+            }
+            sum += value;
+        }
     }
-    throw EABSException(20113, "Cannot set RecNo greater than RecordCount");
+    if (p == kNoPage) throw EABSException(20113, "Cannot set RecNo greater than RecordCount");
+    PinnedPage page(pages_, session, p);
+    std::int64_t wanted = recNo - sum;
+    for (int s = 0; s < recordsPerPage_; ++s)
+        if (slotUsed(*page, s) && --wanted == 0) return {p, static_cast<std::uint16_t>(s)};
+    throw EABSException(20143, "Record not found. PageNo=%d, PageRecordCount=%d",
+                        {std::int64_t{p}, value});
 }
 
 void TABSDiskRecordManager::RebuildPageIndex(std::int32_t session, PageNo pageCount,
                                              const std::function<bool(PageNo)>& pageInUse,
                                              const std::string& tableName) {
+    forgetRecNoMap();
     if (layout_.StoredRecordSize() >= pages_.DataSize())
         throw EABSException(10512, "Cannot repair page index for large table. Table name: \"%s\"",
                             {tableName});
@@ -481,6 +531,7 @@ std::int64_t TABSDiskRecordManager::IndexedRecordCount(std::int32_t session) {
 }
 
 void TABSDiskRecordManager::EmptyAll(std::int32_t session) {
+    forgetRecNoMap();
     std::vector<PageNo> recordPages;
     TABSKeyPath path;
     for (bool ok = pageIndex_.First(session, path); ok; ok = pageIndex_.Next(session, path)) {

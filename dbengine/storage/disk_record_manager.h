@@ -60,15 +60,31 @@ class TABSDiskRecordManager {
     const TABSRecordLayout& Layout() const { return layout_; }
 
     // RecordPageIndex: a new empty one, or the one stored at `root`.
-    void CreatePageIndex(std::int32_t session) { pageIndex_.CreateRoot(session); }
-    void OpenPageIndex(PageNo root) { pageIndex_.SetRoot(root); }
+    void CreatePageIndex(std::int32_t session) {
+        forgetRecNoMap();
+        pageIndex_.CreateRoot(session);
+    }
+    void OpenPageIndex(PageNo root) {
+        forgetRecNoMap();
+        pageIndex_.SetRoot(root);
+    }
     PageNo PageIndexRoot() const { return pageIndex_.Root(); }
-    TABSBTreeRecordPageIndex& PageIndex() { return pageIndex_; }
+    // The caller may change the index through it: what was summed of it goes.
+    TABSBTreeRecordPageIndex& PageIndex() {
+        forgetRecNoMap();
+        return pageIndex_;
+    }
 
     std::int64_t RecordCount() const { return recordCount_; }
-    void SetRecordCount(std::int64_t n) { recordCount_ = n; }
+    void SetRecordCount(std::int64_t n) {
+        forgetRecNoMap();
+        recordCount_ = n;
+    }
     std::int32_t ChangeCounter() const { return changeCounter_; }
-    void SetChangeCounter(std::int32_t n) { changeCounter_ = n; }
+    void SetChangeCounter(std::int32_t n) {
+        forgetRecNoMap();
+        changeCounter_ = n;
+    }
 
     // Each answers false when the record cannot be stored, changed or
     // removed (full page, empty slot, page not of this table).
@@ -99,6 +115,9 @@ class TABSDiskRecordManager {
                       const StoredRecordVisitor& visit);
 
     static int CompareRecordIDs(const TABSRecordID& a, const TABSRecordID& b);
+    // Record numbers in physical order, from 1. Both answer from the record
+    // number map (see below) in O(log pages) once it is built; a build walks
+    // RecordPageIndex once.
     std::int64_t RecordIDToRecNo(std::int32_t session, const TABSRecordID& id);
     TABSRecordID RecNoToRecordID(std::int32_t session, std::int64_t recNo);
     std::int64_t ApproximateRecNo() const { return recordCount_ / 2; }
@@ -140,6 +159,24 @@ class TABSDiskRecordManager {
     TABSGetRecordResult found(std::int32_t session, TABSRecordRequest& request, PageNo pageNo,
                               int slot);
 
+    // The record number map: RecordPageIndex's pages in order with the records
+    // on the entries before each, built by one walk for one session and used
+    // while nothing can have changed what that session sees of the index: no
+    // record inserted or deleted here, no counter or root set (a rollback or
+    // another user's change read in), and no commit or rollback of any session
+    // (SharedGeneration). In a multi-user database another process may change
+    // the file under us at any time, so there the index is walked each time.
+    struct RecNoMap {
+        bool valid = false;
+        std::int32_t session = 0;
+        std::uint64_t sharedGeneration = 0;
+        std::vector<PageNo> pages;
+        std::vector<std::int64_t> before;  // before[i]: records on pages[0..i-1]; one more entry
+    };
+    void forgetRecNoMap() { recNoMap_.valid = false; }
+    // The map for `session`, built when needed; null in a multi-user database.
+    const RecNoMap* recNoMap(std::int32_t session);
+
     TABSPageManager& pages_;
     std::int32_t tableId_;
     TABSRecordLayout layout_;
@@ -149,6 +186,7 @@ class TABSDiskRecordManager {
     std::int32_t changeCounter_ = 0;
     bool acceptAllPages_ = false;
     TABSBTreeRecordPageIndex pageIndex_;
+    RecNoMap recNoMap_;
 };
 
 }  // namespace kvarnis::engine

@@ -382,3 +382,101 @@ TEST(RecordManager, VisitRecordsHandsOverTheLiveRecordsOfAList) {
 
 }  // namespace
 }  // namespace kvarnis::engine
+
+namespace kvarnis::engine {
+namespace {
+
+// RecordIDs in physical order, by a walk of GetRecord steps in `session`.
+std::vector<TABSRecordID> PhysicalIds(TABSDiskRecordManager& records, std::int32_t session) {
+    std::vector<TABSRecordID> ids;
+    TABSRecordRequest req;
+    req.direction = RecordDirection::Next;
+    req.first = true;
+    while (records.GetRecord(session, req) == grFound) {
+        ids.push_back(req.id);
+        req.first = false;
+    }
+    return ids;
+}
+
+// Every record number and RecordID agree with a walk from the first record.
+void ExpectRecordNumbersOfWalk(TABSDiskRecordManager& records, std::int32_t session) {
+    const std::vector<TABSRecordID> ids = PhysicalIds(records, session);
+    ASSERT_EQ(static_cast<std::int64_t>(ids.size()), records.RecordCount());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto recNo = static_cast<std::int64_t>(i) + 1;
+        ASSERT_EQ(records.RecNoToRecordID(session, recNo), ids[i]) << "record number " << recNo;
+        ASSERT_EQ(records.RecordIDToRecNo(session, ids[i]), recNo) << "record number " << recNo;
+    }
+    EXPECT_EQ(NativeErrorOf([&] {
+                  records.RecNoToRecordID(session, static_cast<std::int64_t>(ids.size()) + 1);
+              }),
+              20113);
+}
+
+}  // namespace
+
+// Record numbers stay exact through random inserts and deletes (pages filling,
+// emptying and leaving the index), commits and rollbacks, looked up in both
+// directions after every change and between lookups.
+TEST(RecordManager, RecordNumbersFollowRandomInsertsAndDeletes) {
+    RecordTable t;
+    std::vector<TABSRecordID> live;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const std::uint32_t action = next(10);
+        if (action < 6 || live.empty()) {
+            live.push_back(t.Insert(round));
+        } else if (action < 9) {
+            const std::size_t victim = next(static_cast<std::uint32_t>(live.size()));
+            ASSERT_TRUE(t.records->DeleteRecord(kSession, live[victim]));
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(victim));
+        } else {
+            t.db->Commit(kSession);
+        }
+        // A single pair of lookups between changes, and now and then all of them.
+        if (!live.empty()) {
+            const std::size_t probe = next(static_cast<std::uint32_t>(live.size()));
+            const std::int64_t recNo = t.records->RecordIDToRecNo(kSession, live[probe]);
+            EXPECT_EQ(t.records->RecNoToRecordID(kSession, recNo), live[probe]);
+        }
+        if (round % 25 == 0) ExpectRecordNumbersOfWalk(*t.records, kSession);
+    }
+    ExpectRecordNumbersOfWalk(*t.records, kSession);
+
+    // A rollback puts the committed pages back; the table then restores the count.
+    t.db->Commit(kSession);
+    const std::int64_t committed = t.records->RecordCount();
+    ExpectRecordNumbersOfWalk(*t.records, kSession);
+    for (int k = 0; k < 9; ++k) t.Insert(1000 + k);
+    ASSERT_TRUE(t.records->DeleteRecord(kSession, PhysicalIds(*t.records, kSession).front()));
+    ExpectRecordNumbersOfWalk(*t.records, kSession);
+    t.db->PageManager().Rollback(kSession);
+    t.records->SetRecordCount(committed);
+    ExpectRecordNumbersOfWalk(*t.records, kSession);
+    t.Reopen();
+    ExpectRecordNumbersOfWalk(*t.records, kSession);
+}
+
+// A session that looked up record numbers while another one's change was
+// pending sees that change once it is committed.
+TEST(RecordManager, RecordNumbersSeeAnotherSessionsCommit) {
+    constexpr std::int32_t kOther = 2;
+    RecordTable t;
+    std::vector<TABSRecordID> ids;
+    for (int k = 0; k < 12; ++k) ids.push_back(t.Insert(k));
+    t.db->Commit(kSession);
+    ASSERT_TRUE(t.records->DeleteRecord(kSession, ids[0]));
+    ASSERT_TRUE(t.records->DeleteRecord(kSession, ids[5]));
+    t.records->RecordIDToRecNo(kOther, ids[8]);
+    t.db->Commit(kSession);
+    EXPECT_EQ(t.records->RecordIDToRecNo(kOther, ids[8]), 7);
+    EXPECT_EQ(t.records->RecNoToRecordID(kOther, 7), ids[8]);
+    ExpectRecordNumbersOfWalk(*t.records, kOther);
+}
+
+}  // namespace kvarnis::engine

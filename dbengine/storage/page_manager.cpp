@@ -223,6 +223,7 @@ void TABSPageManager::Commit(std::int32_t session) {
     std::lock_guard guard(mutex_);
     auto& own = sessionPages(session);
     if (own.pending.Empty() && own.added.empty() && own.deleted.empty()) return;
+    ++sharedGeneration_;
 
     // Everything that can refuse the commit is checked before the file is touched.
     if (own.pinnedInCache > 0) throw EABSException(20152, "Some session pages not released");
@@ -258,6 +259,7 @@ void TABSPageManager::Commit(std::int32_t session) {
 void TABSPageManager::Rollback(std::int32_t session) {
     std::lock_guard guard(mutex_);
     auto& own = sessionPages(session);
+    ++sharedGeneration_;
     for (TABSPage* page : own.pending.Pages()) {
         if (!page->modified) throw EABSException(20087, "Invalid index page");
         if (page->pinCount > 0) throw EABSException(20088, "Cannot remove used page");
@@ -276,6 +278,7 @@ void TABSPageManager::Rollback(std::int32_t session) {
 
 void TABSPageManager::ClearPages() {
     std::lock_guard guard(mutex_);
+    ++sharedGeneration_;
     cache_.Clear();
     sessions_.clear();
     lastSession_ = kInvalidSession;

@@ -78,6 +78,11 @@ class TABSPageManager {
     std::size_t CachedPageCount() const { return cache_.Count(); }
     bool IsCached(PageNo pageNo) const { return cache_.Find(pageNo) != nullptr; }
     bool MultiUser() const { return multiUser_; }
+    // Moves whenever what sessions see of the pages may change without their
+    // own writes: a commit (another session's pages become the shared ones),
+    // a rollback, or the cache being cleared. In-memory summaries of stored
+    // structures built by one session stay valid only while it stands still.
+    std::uint64_t SharedGeneration() const { return sharedGeneration_; }
 
   protected:
     void SetPageSize(std::uint16_t pageSize, std::uint16_t headerSize);
@@ -136,6 +141,7 @@ class TABSPageManager {
     TABSSortedPageList cache_;
     std::size_t cacheCapacity_ = 65536;
     bool multiUser_ = false;
+    std::uint64_t sharedGeneration_ = 0;
     std::map<std::int32_t, SessionPages> sessions_;
     // The session looked up last: a walk pins and releases page after page
     // for one session. Map nodes stay where they are until cleared.
