@@ -17,6 +17,7 @@
 #include "platform/widgets/grid/db_navigator.h"
 #include "platform/widgets/grid/record_position_label.h"
 #include "platform/widgets/message_box.h"
+#include "registry/pages/connection_check.h"
 #include "registry/views/register_tabs.h"
 
 namespace kvarnis::registry {
@@ -25,12 +26,6 @@ namespace {
 QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
 }
-
-const QString kNoConnection = QStringLiteral("Нет связи с базой данных");
-const QString kCreateOrOpen = QStringLiteral("Создайте или откройте базу данных");
-
-// Ends a command after the connection check refused it.
-struct CommandAborted {};
 
 }  // namespace
 
@@ -176,15 +171,7 @@ void RegistersPage::switchDropDownFilters(const views::RegisterTabSpec& spec) {
 }
 
 void RegistersPage::guarded(const std::function<void()>& command) {
-    try {
-        if (!context_.connected || !context_.connected()) {
-            widgets::showWarning(this, kNoConnection);
-            throw CommandAborted{};
-        }
-        command();
-    } catch (...) {
-        widgets::showWarning(this, kCreateOrOpen);
-    }
+    runWithConnectionCheck(this, context_.connected, command);
 }
 
 void RegistersPage::importFromExcel(int number) {
