@@ -23,6 +23,14 @@ class EngineDatabases : public WorkspaceDatabases {
     void changeSequence(std::string_view name) override { workspace_.changeSequence(name); }
     void clickSequence(std::string_view name) override { workspace_.clickSequence(name); }
     void openAllTables() override { workspace_.openAllTables(); }
+    void openInstrumentTables() override { workspace_.openInstrumentTables(); }
+    void setDictionaryFrameTables(std::vector<dataset::TDataSet*> tables) override {
+        workspace_.setDictionaryFrameTables(std::move(tables));
+    }
+    void setInstrumentFrame(std::vector<dataset::TDataSet*> tables,
+                            std::function<void()> openRoutine) override {
+        workspace_.setInstrumentFrame(std::move(tables), std::move(openRoutine));
+    }
 
   private:
     registry::Workspace workspace_;

@@ -101,6 +101,12 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
         } catch (...) {
         }
     };
+    onOpenInstrumentTables = [this] {
+        try {
+            databases().openInstrumentTables();
+        } catch (...) {
+        }
+    };
     openStartDatabase();
 }
 

@@ -5,7 +5,9 @@
 // them through the dataset objects.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kvarnis::dataset {
 class TDataSet;
@@ -35,6 +37,13 @@ public:
     virtual void changeSequence(std::string_view) {}
     virtual void clickSequence(std::string_view) {}
     virtual void openAllTables() {}
+    // The instrument parameters frame's table-open routine (raises without it).
+    virtual void openInstrumentTables() {}
+
+    // The page frames made later hand over their table objects, in open order,
+    // so that the sequences above open them too.
+    virtual void setDictionaryFrameTables(std::vector<dataset::TDataSet*>) {}
+    virtual void setInstrumentFrame(std::vector<dataset::TDataSet*>, std::function<void()>) {}
 };
 
 }  // namespace kvarnis::app
