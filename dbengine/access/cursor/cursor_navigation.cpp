@@ -68,6 +68,56 @@ void TABSLocalCursor::copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const
     buffer[BookmarkFlagOffset()] = static_cast<std::uint8_t>(flag);
 }
 
+std::optional<bool> TABSLocalCursor::stepByBitmap(bool forward) {
+    const std::uint64_t version = tableVersion();
+    TABSCursorOrder& ord = order();
+    if (!bitmapValid_ || bitmapVersion_ != version) return std::nullopt;
+    // The bitmap covers the span's entries when there is a span, the whole
+    // order otherwise; a bit is a place there from 0.
+    const VisibleSpan* span = visibleSpan();
+    if (span && span->empty) return false;
+    auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&ord);
+    const std::int64_t size = bitmap_.Size();
+    std::int64_t current;
+    if (forward ? bof_ : eof_) {
+        current = forward ? -1 : size;
+    } else if (bitmapStep_.valid && bitmapStep_.version == version &&
+               bitmapStep_.id == currentId_) {
+        current = bitmapStep_.bit;
+    } else {
+        current = span ? spanOffsetOf(*span, currentPosition())
+                       : ord.PositionOf(currentPosition()) - 1;
+        if (current < 0) return std::nullopt;
+    }
+    std::int64_t target = -1;
+    if (forward) {
+        target = bitmap_.Select(bitmap_.Rank(current) + 1);
+    } else if (const std::int64_t before = bitmap_.Rank(current - 1); before > 0) {
+        target = bitmap_.Select(before);
+    }
+    if (target < 0) return false;
+    // Forwards along an index the walk goes on from the current entry;
+    // otherwise the place is counted from the span's first entry or the
+    // order's first position.
+    TABSRecordID id;
+    TABSKeyPath path;
+    bool ok;
+    if (indexOrder && forward && current >= 0 && current < size &&
+        indexOrder->PathOf(currentPosition(), path)) {
+        ok = indexOrder->Skip(path, target - current) && indexOrder->Take(path, id);
+    } else if (span) {
+        path = span->low;
+        ok = indexOrder->Skip(path, target) && indexOrder->Take(path, id);
+    } else {
+        ok = ord.At(target + 1, id);
+    }
+    if (!ok || !readRecord(id, spare_)) return std::nullopt;
+    std::vector<std::uint8_t> key = ord.KeyOf(spare_.data());
+    takeRecord(id, spare_, std::move(key));
+    bitmapStep_ = {true, version, id, target};
+    return true;
+}
+
 bool TABSLocalCursor::stepPhysical(bool forward) {
     if (const auto* hits = physicalHits()) {
         // The visible records are known: the next or prior one of the list.
@@ -100,23 +150,43 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
     std::vector<std::uint8_t>& record = spare_;
     record.resize(static_cast<std::size_t>(layout_.MemoryRecordSize()));
     TABSRecordID hit;
-    const bool found = table_->Records().ScanRecords(
-        session_.SessionId(), from, forward, [&](const TABSRecordID& id, const std::uint8_t* stored) {
-            if (test && onStored && !passesStoredTests(stored)) return true;
-            layout_.LoadRecord(stored, record.data());
-            if (test && !onStored && !isVisible(id, record.data())) return true;
-            hit = id;
-            return false;
-        });
-    if (!found) return false;
+    // The first scan gives up after a while for the bitmap; a second one
+    // (when the bitmap could not answer) goes to the end.
+    for (int scan = 0;; ++scan) {
+        int rejected = 0;
+        bool gaveUp = false;
+        const bool found = table_->Records().ScanRecords(
+            session_.SessionId(), from, forward,
+            [&](const TABSRecordID& id, const std::uint8_t* stored) {
+                if (test && scan == 0 && ++rejected > kStepReadsBeforeBitmap) {
+                    gaveUp = true;
+                    return false;
+                }
+                if (test && onStored && !passesStoredTests(stored)) return true;
+                layout_.LoadRecord(stored, record.data());
+                if (test && !onStored && !isVisible(id, record.data())) return true;
+                hit = id;
+                return false;
+            });
+        if (!gaveUp) {
+            if (!found) return false;
+            break;
+        }
+        ensureBitmap();
+        if (const auto stepped = stepByBitmap(forward)) return *stepped;
+    }
     takeRecord(hit, record, {});
     return true;
 }
 
 bool TABSLocalCursor::stepVisible(bool forward) {
     TABSCursorOrder& ord = order();
-    if (physicalOrder()) return stepPhysical(forward);
     const bool test = HasVisibilityTest();
+    // A bitmap already built answers at once (in physical order the list of
+    // hits, when an index found them, is used before it).
+    if (test && bitmapValid_ && (!physicalOrder() || !physicalHits()))
+        if (const auto stepped = stepByBitmap(forward)) return *stepped;
+    if (physicalOrder()) return stepPhysical(forward);
     // On an index, the span of the range and the filter's index conditions
     // bounds the walk: it starts at the span's edge and stops past the other.
     auto* indexOrder = dynamic_cast<TABSIndexOrder*>(&ord);
@@ -145,7 +215,14 @@ bool TABSLocalCursor::stepVisible(bool forward) {
         ok = forward ? ord.Next(currentPosition(), id) : ord.Prior(currentPosition(), id);
     }
     std::vector<std::uint8_t>& record = spare_;
+    int rejected = 0;
     while (ok) {
+        if (test && ++rejected > kStepReadsBeforeBitmap && !bitmapValid_) {
+            // A long way to the next visible record: the bitmap's pass finds it
+            // and leaves the bitmap for the steps and counts after.
+            ensureBitmap();
+            if (const auto stepped = stepByBitmap(forward)) return *stepped;
+        }
         if (!readRecord(id, record)) return false;
         TABSCursorPosition at{id, ord.KeyOf(record.data())};
         if (span && (forward ? indexOrder->CompareWith(at, span->high) > 0

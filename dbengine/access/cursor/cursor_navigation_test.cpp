@@ -408,3 +408,151 @@ TEST_F(DevicesTable, SortsByFieldsThroughAnIndexOrATemporaryOne) {
 
 }  // namespace
 }  // namespace kvarnis::engine
+
+namespace kvarnis::engine {
+namespace {
+
+// Code (unique, indexed), Name (indexed, in no relation to Code), Mark; 3000
+// records of which about one in a hundred has Mark 1, far apart, so a step
+// from one to the next passes many records that are not shown.
+struct SparseMarksTable : ::testing::Test {
+    CursorDatabase db;
+    std::unique_ptr<TABSLocalCursor> cursor;
+    void SetUp() override {
+        TABSAdvFieldDefs fields;
+        fields.Add("Code", DeclaredType::Integer);
+        fields.Add("Name", DeclaredType::String, 12);
+        fields.Add("Mark", DeclaredType::Integer);
+        TABSAdvIndexDefs indexes;
+        indexes.Add("ByCode", "Code", TIO{dataset::ixUnique});
+        indexes.Add("ByName", "Name");
+        cursor = db.Create("Marks", fields, indexes);
+        std::uint32_t seed = 7;
+        for (int code = 0; code < 3000; ++code) {
+            seed = seed * 1103515245u + 12345u;
+            const int mark = (seed >> 10) % 100 == 0 ? 1 : 0;
+            const std::string name = "N" + std::to_string((code * 7919) % 3001);
+            ASSERT_EQ(Insert(*cursor, {{"Code", Int(code)}, {"Name", Text(name)}, {"Mark", Int(mark)}}),
+                      erOk);
+        }
+    }
+    // The codes of the order's records that `shown` accepts, from a walk with no test.
+    std::vector<std::string> Expected(const std::function<bool(int code, int mark)>& shown) {
+        cursor->ClearFilterExpression();
+        std::vector<std::string> out;
+        auto buffer = Buffer(*cursor);
+        cursor->First();
+        while (cursor->GetRecord(TABSGetMode::Next, buffer.data()) == cgrOk) {
+            const auto code = std::stoi(Str(*cursor, buffer, "Code"));
+            if (shown(code, std::stoi(Str(*cursor, buffer, "Mark")))) out.push_back(std::to_string(code));
+        }
+        return out;
+    }
+    // Walks, counts, numbers and numbered positions all agree with `expected`.
+    void ExpectShows(const std::vector<std::string>& expected) {
+        // The first walk before any count: its steps build the bitmap.
+        EXPECT_EQ(Walk(*cursor, "Code"), expected);
+        EXPECT_EQ(cursor->RecordCount(), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(Walk(*cursor, "Code"), expected);
+        EXPECT_EQ(WalkBack(*cursor, "Code"),
+                  std::vector<std::string>(expected.rbegin(), expected.rend()));
+        auto buffer = Buffer(*cursor);
+        for (std::size_t from = 0; from < expected.size(); from += 7) {
+            cursor->SetRecNo(static_cast<std::int64_t>(from) + 1);
+            ASSERT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
+            EXPECT_EQ(Str(*cursor, buffer, "Code"), expected[from]);
+            // A block read as the grid makes it: steps on, asking each number.
+            for (std::size_t i = from + 1; i < std::min(expected.size(), from + 5); ++i) {
+                ASSERT_EQ(cursor->GetRecord(TABSGetMode::Next, buffer.data()), cgrOk);
+                EXPECT_EQ(Str(*cursor, buffer, "Code"), expected[i]);
+                EXPECT_EQ(cursor->GetRecNo(), static_cast<std::int64_t>(i) + 1);
+            }
+            if (from > 0) {
+                cursor->SetRecNo(static_cast<std::int64_t>(from) + 1);
+                ASSERT_EQ(cursor->GetRecord(TABSGetMode::Prior, buffer.data()), cgrOk);
+                EXPECT_EQ(Str(*cursor, buffer, "Code"), expected[from - 1]);
+            }
+        }
+    }
+};
+
+// Steps over records that are not shown go by the record bitmap once it is
+// built; what they find is what reading every record finds, in each order,
+// with a filter, a callback, a range and a row limit, and after posts that
+// take a record out of the filter or bring one in.
+TEST_F(SparseMarksTable, StepsAlongTheBitmapShowWhatReadingEveryRecordShows) {
+    const auto marked = [](int, int mark) { return mark == 1; };
+    const auto codeOf = [](TABSLocalCursor& c) {
+        TABSVariant code;
+        c.ReadField(c.FieldIndex("Code"), code);
+        return code.AsInteger();
+    };
+    for (const std::string index : {"", "ByCode", "ByName"}) {
+        SCOPED_TRACE("index " + index);
+        cursor->SetIndexName(index);
+        const auto expected = Expected(marked);
+        ASSERT_GT(expected.size(), 10u);
+        cursor->SetFilterExpression("Mark = 1", false, false);
+        ExpectShows(expected);
+
+        // A callback alone.
+        const auto byCallback = Expected([](int code, int) { return code % 211 == 5; });
+        cursor->SetFilterCallback([&](TABSLocalCursor& c) { return codeOf(c) % 211 == 5; });
+        ExpectShows(byCallback);
+        cursor->SetFilterCallback(nullptr);
+
+        // A row limit keeps the first ones the filter shows.
+        cursor->SetFilterExpression("Mark = 1", false, false);
+        cursor->SetRowLimit(4);
+        ExpectShows({expected.begin(), expected.begin() + 4});
+        cursor->SetRowLimit(0);
+
+        // On ByCode a range with the filter: the bitmap covers the range's entries.
+        if (index == "ByCode") {
+            const auto inRange = Expected([](int code, int mark) {
+                return mark == 1 && code >= 700 && code <= 2400;
+            });
+            cursor->SetFilterExpression("Mark = 1", false, false);
+            cursor->SetRange(TABSRangeBound{{Int(700)}, false}, TABSRangeBound{{Int(2400)}, false});
+            ExpectShows(inRange);
+            cursor->SetRange(std::nullopt, std::nullopt);
+        }
+
+        // A posted record that leaves the filter goes; one that enters it comes.
+        cursor->SetFilterExpression("Mark = 1", false, false);
+        ASSERT_EQ(cursor->RecordCount(), static_cast<std::int64_t>(expected.size()));
+        auto buffer = Buffer(*cursor);
+        cursor->SetRecNo(3);
+        ASSERT_EQ(cursor->GetRecord(TABSGetMode::Current, buffer.data()), cgrOk);
+        const int leaving = std::stoi(Str(*cursor, buffer, "Code"));
+        ASSERT_EQ(cursor->BeginEdit(buffer.data()), erOk);
+        SetValues(*cursor, buffer, {{"Mark", Int(0)}});
+        ASSERT_EQ(cursor->Post(buffer.data(), false), erOk);
+        ASSERT_EQ(cursor->GetRecord(TABSGetMode::Next, buffer.data()), cgrOk);
+        EXPECT_EQ(Str(*cursor, buffer, "Code"), expected[3]);
+        cursor->ClearFilterExpression();
+        const int entering = 1234 == leaving ? 1235 : 1234;
+        buffer = Seek(*cursor, "Code", std::to_string(entering));
+        ASSERT_EQ(cursor->BeginEdit(buffer.data()), erOk);
+        SetValues(*cursor, buffer, {{"Mark", Int(1)}});
+        ASSERT_EQ(cursor->Post(buffer.data(), false), erOk);
+        const auto changed = Expected(marked);
+        EXPECT_EQ(changed.size(), expected.size());
+        EXPECT_EQ(std::count(changed.begin(), changed.end(), std::to_string(leaving)), 0);
+        EXPECT_EQ(std::count(changed.begin(), changed.end(), std::to_string(entering)), 1);
+        cursor->SetFilterExpression("Mark = 1", false, false);
+        ExpectShows(changed);
+        // Put back for the next order.
+        for (auto [code, mark] : {std::pair{leaving, 1}, std::pair{entering, 0}}) {
+            cursor->ClearFilterExpression();
+            buffer = Seek(*cursor, "Code", std::to_string(code));
+            ASSERT_EQ(cursor->BeginEdit(buffer.data()), erOk);
+            SetValues(*cursor, buffer, {{"Mark", Int(mark)}});
+            ASSERT_EQ(cursor->Post(buffer.data(), false), erOk);
+        }
+        cursor->ClearFilterExpression();
+    }
+}
+
+}  // namespace
+}  // namespace kvarnis::engine

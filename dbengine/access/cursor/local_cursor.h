@@ -214,6 +214,16 @@ class TABSLocalCursor : public TABSCursor {
     // stepVisible in physical order: a scan of the record pages from the
     // current record, testing stored records where the tests allow.
     bool stepPhysical(bool forward);
+    // A step along the record bitmap while it is built for the table as it is
+    // now: the next (prior) set bit names the record, so the records between
+    // are neither read nor tested. Empty when the bitmap cannot answer (not
+    // built, or the current record has no place in it); the step is then
+    // made by reading records.
+    std::optional<bool> stepByBitmap(bool forward);
+    // A step that has read this many records without finding a visible one
+    // builds the bitmap and goes on along it: the pass that RecordCount
+    // makes anyway then serves the step too.
+    static constexpr int kStepReadsBeforeBitmap = 512;
     bool physicalOrder() const { return indexNo_ < 0 && !temporaryIndex_; }
     void copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const;
     std::uint64_t tableVersion();
@@ -251,6 +261,7 @@ class TABSLocalCursor : public TABSCursor {
     // span and the physical hits. Called whenever a test or the order changes.
     void visibilityChanged() {
         bitmapValid_ = false;
+        bitmapStep_.valid = false;
         span_.valid = false;
         hits_.valid = false;
     }
@@ -337,6 +348,15 @@ class TABSLocalCursor : public TABSCursor {
     VisibleSpan span_;
     PhysicalHits hits_;
     std::uint64_t bitmapVersion_ = 0;
+    // Where the last step along the bitmap landed: the record and its bit,
+    // so that the next step starts there without looking the record up.
+    struct BitmapStep {
+        bool valid = false;
+        std::uint64_t version = 0;
+        TABSRecordID id;
+        std::int64_t bit = -1;
+    };
+    BitmapStep bitmapStep_;
 
     // Editing.
     std::vector<std::uint8_t> editOriginal_;  // the record as it was when editing began
