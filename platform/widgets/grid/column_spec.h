@@ -61,6 +61,11 @@ struct GridSpec {
     int titleLines = 1;       // height of the whole header in text lines
     bool rowSelect = false;   // whole rows are selected
     bool editable = true;
+    // Several consecutive rows are selected with Shift; row heights can be
+    // dragged. Selection is then by whole rows.
+    bool multiSelect = false;
+    // Cell text cut off by its column ends in "…"; otherwise it is clipped.
+    bool ellipsis = false;
 };
 
 }  // namespace kvarnis::widgets::grid

@@ -90,7 +90,8 @@ void DBGrid::applySpec() {
         header_->resizeSection(c, columnWidthFor(spec_.columns[static_cast<std::size_t>(c)].width));
 
     QHeaderView* indicator = verticalHeader();
-    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setSectionResizeMode(spec_.multiSelect ? QHeaderView::Interactive
+                                                      : QHeaderView::Fixed);
     indicator->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     indicator->setDefaultAlignment(Qt::AlignCenter);
     indicator->setSectionsClickable(false);
@@ -102,9 +103,11 @@ void DBGrid::applySpec() {
     setTabKeyNavigation(true);
     setCornerButtonEnabled(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(spec_.rowSelect ? QAbstractItemView::SelectRows
-                                         : QAbstractItemView::SelectItems);
+    setTextElideMode(spec_.ellipsis ? Qt::ElideRight : Qt::ElideNone);
+    setSelectionMode(spec_.multiSelect ? QAbstractItemView::ContiguousSelection
+                                       : QAbstractItemView::SingleSelection);
+    setSelectionBehavior(selectsRows() ? QAbstractItemView::SelectRows
+                                       : QAbstractItemView::SelectItems);
     setEditTriggers(spec_.editable
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
@@ -170,7 +173,7 @@ void DBGrid::followModel() {
     if (currentIndex() != target) {
         const auto command =
             QItemSelectionModel::ClearAndSelect |
-            (spec_.rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+            (selectsRows() ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
         selectionModel()->setCurrentIndex(target, command);
     }
     scrollTo(target);

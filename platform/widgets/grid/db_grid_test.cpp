@@ -87,6 +87,39 @@ TEST_F(DBGridTest, IsBuiltFromItsSpec) {
     EXPECT_EQ(readOnly.selectionBehavior(), QAbstractItemView::SelectItems);
 }
 
+TEST_F(DBGridTest, AMultiSelectGridSelectsARunOfRowsWithShiftAndCutTextEndsInAnEllipsis) {
+    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(grid.textElideMode(), Qt::ElideNone);
+
+    static constexpr GridSpec kMulti{.objectName = "wwDBGrid21",
+                                     .columns = kPeopleColumns,
+                                     .multiSelect = true,
+                                     .ellipsis = true};
+    DBGrid multi(kMulti);
+    multi.setDataSource(&people.source);
+    multi.resize(600, 400);
+    multi.show();
+    settle();
+    EXPECT_EQ(multi.selectionMode(), QAbstractItemView::ContiguousSelection);
+    EXPECT_EQ(multi.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(multi.verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(multi.textElideMode(), Qt::ElideRight);
+
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(multi.viewport(), Qt::LeftButton, modifiers,
+                          multi.visualRect(multi.model()->index(row, 1)).center());
+        settle();
+    };
+    click(2, Qt::NoModifier);
+    click(5, Qt::ShiftModifier);
+    EXPECT_EQ(multi.selectionModel()->selectedRows().size(), 4);
+    EXPECT_EQ(table().RecNo(), 6);
+    click(7, Qt::NoModifier);
+    EXPECT_EQ(multi.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table().RecNo(), 8);
+}
+
 TEST_F(DBGridTest, TheCurrentRowIsTheDatasetsCurrentRecord) {
     table().MoveBy(7);
     EXPECT_EQ(grid.currentIndex().row(), 7);
