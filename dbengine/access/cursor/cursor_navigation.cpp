@@ -158,7 +158,8 @@ bool TABSLocalCursor::stepPhysical(bool forward) {
         const bool found = table_->Records().ScanRecords(
             session_.SessionId(), from, forward,
             [&](const TABSRecordID& id, const std::uint8_t* stored) {
-                if (test && scan == 0 && ++rejected > kStepReadsBeforeBitmap) {
+                if (test && scan == 0 && bitmapStepsInPhysicalOrder() &&
+                    ++rejected > kStepReadsBeforeBitmap) {
                     gaveUp = true;
                     return false;
                 }
@@ -184,7 +185,8 @@ bool TABSLocalCursor::stepVisible(bool forward) {
     const bool test = HasVisibilityTest();
     // A bitmap already built answers at once (in physical order the list of
     // hits, when an index found them, is used before it).
-    if (test && bitmapValid_ && (!physicalOrder() || !physicalHits()))
+    if (test && bitmapValid_ &&
+        (!physicalOrder() || (bitmapStepsInPhysicalOrder() && !physicalHits())))
         if (const auto stepped = stepByBitmap(forward)) return *stepped;
     if (physicalOrder()) return stepPhysical(forward);
     // On an index, the span of the range and the filter's index conditions

@@ -224,6 +224,10 @@ class TABSLocalCursor : public TABSCursor {
     // builds the bitmap and goes on along it: the pass that RecordCount
     // makes anyway then serves the step too.
     static constexpr int kStepReadsBeforeBitmap = 512;
+    // In physical order a bit is a record number. In a multi-user database
+    // record numbers are counted along RecordPageIndex at each lookup, which
+    // costs more than reading on to the next record, so steps there scan.
+    bool bitmapStepsInPhysicalOrder() const { return !session_.Database().MultiUser(); }
     bool physicalOrder() const { return indexNo_ < 0 && !temporaryIndex_; }
     void copyOut(std::uint8_t* buffer, TABSBookmarkFlag flag) const;
     std::uint64_t tableVersion();
