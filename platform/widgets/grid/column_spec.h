@@ -42,6 +42,8 @@ struct DropDownSpec {
     std::string_view valueField = {};
     std::span<const LookupColumn> columns = {};
     std::string_view filter = {};
+    // Typing Backspace in the editor searches the list again for what is left.
+    bool searchOnBackspace = true;
 };
 
 struct ColumnSpec {
@@ -53,6 +55,9 @@ struct ColumnSpec {
     DropDownSpec dropDown = {};                     // CellEditor::DropDown only
     std::string_view checkedValue = "Yes";          // CellEditor::CheckBox only
     std::string_view uncheckedValue = "No";
+    // Further stored values shown checked (e.g. the spelling older files
+    // keep); anything else shows the box clear.
+    std::span<const std::string_view> otherCheckedValues = {};
 };
 
 struct GridSpec {

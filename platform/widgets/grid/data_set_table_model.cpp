@@ -462,8 +462,25 @@ QVariant DataSetTableModel::cellData(const QModelIndex& index, int role) const {
         }
         case Qt::ToolTipRole: {
             const Cell cell = cellAt(row, column);
-            const QString& text = cell.full.isEmpty() ? cell.display : cell.full;
+            QString text = cell.full.isEmpty() ? cell.display : cell.full;
+            if (rowMarker_) {
+                const QString mark = rowMark(row).text;
+                if (!mark.isEmpty()) text = text.isEmpty() ? mark : mark + QLatin1Char('\n') + text;
+            }
             return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        case Qt::BackgroundRole: {
+            if (!rowMarker_) return {};
+            const RowMark mark = rowMark(row);
+            if (mark.text.isEmpty() || !mark.background.isValid()) return {};
+            return mark.background;
+        }
+        case Qt::AccessibleDescriptionRole:
+        case RowMarkRole: {
+            if (!rowMarker_) return role == RowMarkRole ? QVariant(QString()) : QVariant();
+            const QString mark = rowMark(row).text;
+            if (role == Qt::AccessibleDescriptionRole && mark.isEmpty()) return {};
+            return mark;
         }
         case Qt::TextAlignmentRole: {
             if (spec.editor == CellEditor::CheckBox) return int(Qt::AlignCenter);
@@ -472,12 +489,28 @@ QVariant DataSetTableModel::cellData(const QModelIndex& index, int role) const {
         }
         case Qt::CheckStateRole: {
             if (spec.editor != CellEditor::CheckBox) return {};
-            const bool checked = cellAt(row, column).display == utf8Text(spec.checkedValue);
+            const QString shown = cellAt(row, column).display;
+            bool checked = shown == utf8Text(spec.checkedValue);
+            for (std::string_view other : spec.otherCheckedValues) checked = checked || shown == utf8Text(other);
             return checked ? Qt::Checked : Qt::Unchecked;
         }
         default:
             return {};
     }
+}
+
+void DataSetTableModel::setRowMarker(RowMarker marker) {
+    rowMarker_ = std::move(marker);
+    if (rowCount_ > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
+}
+
+RowMark DataSetTableModel::rowMark(int row) const {
+    if (!rowMarker_ || !isActive() || row < 0 || row >= rowCount_) return {};
+    return rowMarker_([this, row](int column) {
+        if (column < 0 || column >= columnCount()) return QString();
+        return cellAt(row, column).display;
+    });
 }
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -571,6 +604,7 @@ bool DataSetTableModel::writeCell(const QModelIndex& index, const QVariant& valu
         rejected_ = {};
         emit dataChanged(here, here);
     }
+    emit cellWritten(here);
     return true;
 }
 

@@ -43,6 +43,7 @@
 // silent abort shows nothing more).
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -72,7 +73,21 @@ enum GridRole : int {
     GroupTitleRole = Qt::UserRole + 1,
     // Horizontal header: the column's field name (UTF-8).
     FieldNameRole,
+    // Cells: the text of the row's mark (RowMark), empty when unmarked.
+    RowMarkRole,
 };
+
+// A mark over a whole row (an overdue date, say): a background colour and a
+// text. The text is what tooltips and the accessibility interface carry
+// (Qt::AccessibleDescriptionRole), so the mark is never colour alone. A mark
+// with an empty text marks nothing.
+struct RowMark {
+    QColor background;
+    QString text;
+};
+// Computes the mark of a row from its cells' display texts; `cellText(column)`
+// answers the text the row shows in that column (the current row's as typed).
+using RowMarker = std::function<RowMark(const std::function<QString(int column)>& cellText)>;
 
 // Marks of the record indicator in the vertical header.
 inline const QString kBrowseMark = QStringLiteral("\u25BA");
@@ -135,6 +150,14 @@ class DataSetTableModel : public QAbstractTableModel {
     QModelIndex rejectedInput() const;
     void clearRejectedInput();
 
+    // --- Row marks ---------------------------------------------------------------
+    // Marks rows through `marker` (none by default); every cell is marked
+    // changed so that views repaint. Marks follow the rows' texts at once,
+    // typed edits of the current row included.
+    void setRowMarker(RowMarker marker);
+    // The mark of `row` (no text when unmarked or without a marker).
+    RowMark rowMark(int row) const;
+
     // Called when the dataset asks the controls for their pending edits before
     // it posts; the view commits its open editor. Answering false stops the post.
     std::function<bool()> commitPendingEdit;
@@ -162,6 +185,9 @@ class DataSetTableModel : public QAbstractTableModel {
     void currentRowChanged(int row);
     // Input for `index` was refused and kept as its rejected input.
     void inputRejected(const QModelIndex& index);
+    // Input for `index` was accepted: written into its field (the record is
+    // then in edit), or equal to what the field holds.
+    void cellWritten(const QModelIndex& index);
 
   private:
     class Link;
@@ -214,6 +240,7 @@ class DataSetTableModel : public QAbstractTableModel {
     bool fail(const std::exception& error) const;
 
     std::span<const ColumnSpec> columns_;
+    RowMarker rowMarker_;
     std::unique_ptr<Link> link_;
     std::vector<dataset::TField*> fields_;  // by column
     bool editable_ = true;

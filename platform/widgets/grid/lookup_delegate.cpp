@@ -37,6 +37,7 @@ QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
                                       const QModelIndex& index) const {
     auto* editor = new LookupEditor(list_.get(), valueColumn_, spec_.columns, parent);
     editor->setFrame(false);
+    editor->setSearchOnBackspace(spec_.searchOnBackspace);
     nameEditor(editor, index);
     auto* self = const_cast<LookupDelegate*>(this);
     connect(editor, &LookupEditor::picked, self, [self, editor] {

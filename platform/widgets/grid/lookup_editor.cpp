@@ -64,6 +64,7 @@ LookupEditor::LookupEditor(DataSetTableModel* list, int valueColumn,
     connect(popup_, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { pick(index.row()); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (backspacing_) return;
         if (!isDropDownShown()) showDropDown();
         search(text);
     });
@@ -132,6 +133,12 @@ void LookupEditor::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F4 || altDown) {
         isDropDownShown() ? hideDropDown() : showDropDown();
         event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && !searchOnBackspace_) {
+        backspacing_ = true;
+        QLineEdit::keyPressEvent(event);
+        backspacing_ = false;
         return;
     }
     QLineEdit::keyPressEvent(event);

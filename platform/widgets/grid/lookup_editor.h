@@ -3,7 +3,8 @@
 // list that drops down under it: the dictionary's shown rows in the declared
 // columns (titles, widths in characters, column and row lines), a fixed
 // number of rows tall. Typing (Backspace included) selects the first row
-// whose value starts with the typed text, ignoring case; Enter or a click
+// whose value starts with the typed text, ignoring case (Backspace only
+// when searchOnBackspace is on, as it is by default); Enter or a click
 // picks the selected row: its value becomes the text and picked() is emitted.
 // F4 or Alt+Down opens the list; Escape closes it.
 //
@@ -46,6 +47,9 @@ class LookupEditor : public QLineEdit {
     void pick(int row);
     // The value shown in `row` of the list.
     QString valueAt(int row) const;
+    // Whether Backspace searches the list again for the text left.
+    void setSearchOnBackspace(bool on) { searchOnBackspace_ = on; }
+    bool searchOnBackspace() const { return searchOnBackspace_; }
 
   signals:
     void picked();
@@ -58,6 +62,8 @@ class LookupEditor : public QLineEdit {
     DataSetTableModel* list_;
     int valueColumn_;
     QTableView* popup_;
+    bool searchOnBackspace_ = true;
+    bool backspacing_ = false;  // a Backspace that must not search is being typed
 };
 
 }  // namespace kvarnis::widgets::grid
