@@ -1,5 +1,6 @@
 #include "platform/widgets/grid/db_grid.h"
 
+#include <QAbstractButton>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -102,6 +103,11 @@ void DBGrid::applySpec() {
     setWordWrap(true);
     setTabKeyNavigation(true);
     setCornerButtonEnabled(false);
+    // The view's corner button over the record indicator selects nothing here,
+    // but it is still a control that screen readers list.
+    for (auto* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (corner->accessibleName().isEmpty())
+            corner->setAccessibleName(QStringLiteral("Угол таблицы"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextElideMode(spec_.ellipsis ? Qt::ElideRight : Qt::ElideNone);
     setSelectionMode(spec_.multiSelect ? QAbstractItemView::ContiguousSelection

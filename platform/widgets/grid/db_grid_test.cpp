@@ -1,5 +1,6 @@
 #include "platform/widgets/grid/db_grid.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -352,6 +353,9 @@ TEST_F(DBGridTest, CellsAndRowsAreExposedToAssistiveTechnology) {
     QAccessibleInterface* name = table->tableInterface()->cellAt(4, 2);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(QAccessible::Name), "Берген");
+    // So is every button of the view, the corner over the record indicator included.
+    for (auto* button : grid.findChildren<QAbstractButton*>())
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->metaObject()->className();
 }
 
 }  // namespace

@@ -48,9 +48,8 @@ constexpr ColumnSpec kMestoUstanov[] = {col("Number", 5, "№ п.п."),
 constexpr ColumnSpec kMarki[] = {col("NRec", 5, "№ п.п."), col("NameMarki", 42, "Марки приборов")};
 constexpr ColumnSpec kParametr[] = {col("НомерПП", 3, "№ п.п."),
                                     col("ИзмеряемыйПараметр", 44, "Измеряемый параметр")};
-constexpr ColumnSpec kTruba[] = {
-    col("НомерПП", 5, "№ п.п."),
-    col("НаименованиеТрубопровода", 40, "НаименованиеТрубопровода")};
+constexpr ColumnSpec kTruba[] = {col("НомерПП", 5, "№ п.п."),
+                                 col("НаименованиеТрубопровода", 40, "НаименованиеТрубопровода")};
 constexpr ColumnSpec kPotrbeotel[] = {col("НомерПП", 5, "№ п.п."),
                                       col("Потребитель", 42, "Потребитель")};
 
@@ -62,8 +61,8 @@ constexpr ColumnSpec kTipRegul[] = {col("НомерПП", 3, "№ п.п."),
                                     col("ТипРегулятора", 40, "Тип регулятора")};
 constexpr ColumnSpec kRegParametr[] = {col("НомерПП", 3, "№ п.п."),
                                        col("РегулПараметры", 43, "Регулируемые параметры")};
-constexpr ColumnSpec kOsnOborudov[] = {
-    col("НомерПП", 3, "№ п.п."), col("ОсновноеОборудование", 44, "ОсновноеОборудование")};
+constexpr ColumnSpec kOsnOborudov[] = {col("НомерПП", 3, "№ п.п."),
+                                       col("ОсновноеОборудование", 44, "ОсновноеОборудование")};
 constexpr ColumnSpec kFactory[] = {col("Завод - изготовитель", 45, "Завод - изготовитель")};
 
 // Tab 3: boiler units with ignition and protection devices.
@@ -87,8 +86,8 @@ constexpr ColumnSpec kTipTexZashit[] = {
 constexpr ColumnSpec kLogikaZashit[] = {col("НомерПП", 5, "№ п.п."),
                                         col("ЛогикаЗащиты", 43, "Логика работы защиты")};
 constexpr ColumnSpec kDeapazon[] = {col("НомерПП", 5, "№ п.п."), col("Диапазон", 44, "Диапазон")};
-constexpr ColumnSpec kUstavkaZashit[] = {
-    col("НомерПП", 3, "№ п.п."), col("УставкаЗащиты", 40, "Уставка срабатывания защиты")};
+constexpr ColumnSpec kUstavkaZashit[] = {col("НомерПП", 3, "№ п.п."),
+                                         col("УставкаЗащиты", 40, "Уставка срабатывания защиты")};
 constexpr ColumnSpec kUstavkaSegnal[] = {
     col("НомерПП", 3, "№ п.п."),
     col("УставкаСигнализации", 43, "Уставка срабатывания сигнализации")};
@@ -97,11 +96,10 @@ constexpr ColumnSpec kUstavkaSegnal[] = {
 constexpr ColumnSpec kDolgnost[] = {col("НомерПП", 3, "№ п.п."), col("Должность", 44, "Должность")};
 constexpr ColumnSpec kTipObrazov[] = {col("НомерПП", 3, "№ п.п."),
                                       col("ТипОбразования", 40, "Тип образования")};
-constexpr ColumnSpec kOperRemont[] = {
-    col("НомерПП", 3, "№ п.п."), col("ОперативныйРемонтный", 43, "Оперативный\\Ремонтный")};
+constexpr ColumnSpec kOperRemont[] = {col("НомерПП", 3, "№ п.п."),
+                                      col("ОперативныйРемонтный", 43, "Оперативный\\Ремонтный")};
 constexpr ColumnSpec kObslujOborudov[] = {
-    col("НомерПП", 3, "№ п.п."),
-    col("КакоеОборОбслуживает", 44, "Какое оборудование обслуживает")};
+    col("НомерПП", 3, "№ п.п."), col("КакоеОборОбслуживает", 44, "Какое оборудование обслуживает")};
 
 // Tab 6: process-control systems.
 constexpr ColumnSpec kNameAsutp[] = {col("НомерПП", 3, "№ п.п."),
@@ -111,8 +109,8 @@ constexpr ColumnSpec kRazrabotAsutp[] = {col("НомерПП", 3, "№ п.п."),
 constexpr ColumnSpec kKontrolAsutp[] = {
     col("НомерПП", 3, "№ п.п."),
     col("КонтроллерыАСУТП", 43, "Контроллер (ы) среднего уровня АСУ ТП")};
-constexpr ColumnSpec kTipVerhUrovny[] = {
-    col("НомерПП", 3, "№ п.п."), col("ТипВерхнегоУровня", 44, "Тип ПО верхнего уровня")};
+constexpr ColumnSpec kTipVerhUrovny[] = {col("НомерПП", 3, "№ п.п."),
+                                         col("ТипВерхнегоУровня", 44, "Тип ПО верхнего уровня")};
 
 // --- Grids, tab after tab in panel order -------------------------------------------
 // Grids and navigators are numbered 21..50 in this order, so that the places
@@ -129,8 +127,8 @@ constexpr DictionaryGridSpec kGrids[] = {
      .titleClick = TitleClick::Ignored},
     renumbered(P::UpperMiddle, "ABSTable3", "MestoUstanov", "wwDBNavigator22",
                grid("wwDBGrid22", kMestoUstanov), "Number"),
-    renumbered(P::UpperRight, "ABSTable2", "Marki", "wwDBNavigator23",
-               grid("wwDBGrid23", kMarki), "NRec"),
+    renumbered(P::UpperRight, "ABSTable2", "Marki", "wwDBNavigator23", grid("wwDBGrid23", kMarki),
+               "NRec"),
     renumbered(P::LowerLeft, "ABSTable4", "Parametr", "wwDBNavigator24",
                grid("wwDBGrid24", kParametr, true)),
     renumbered(P::LowerMiddle, "ABSTable5", "Truba", "wwDBNavigator25", grid("wwDBGrid25", kTruba)),
@@ -207,8 +205,7 @@ constexpr DictionaryTabSpec kTabs[] = {
      grids(6, 5)},
     {3, "tabDictionaries3", "Оснащение котлоагрегатов запально -защитными устройствами ЗЗУ (ЗУ)",
      grids(11, 5)},
-    {4, "tabDictionaries4", "Оснащение основного оборудования техническими защитами",
-     grids(16, 6)},
+    {4, "tabDictionaries4", "Оснащение основного оборудования техническими защитами", grids(16, 6)},
     {5, "tabDictionaries5", "Список персонала цеха ТАИ и АСУ ТП", grids(22, 4)},
     {6, "tabDictionaries6", "Автоматизированные системы управления технологическими процессами",
      grids(26, 4)},

@@ -17,7 +17,14 @@ namespace kvarnis::views {
 inline constexpr int kDictionariesHelpContext = 50;
 
 // The panel a grid sits in.
-enum class DictionaryPanel { UpperLeft, UpperMiddle, UpperRight, LowerLeft, LowerMiddle, LowerRight };
+enum class DictionaryPanel {
+    UpperLeft,
+    UpperMiddle,
+    UpperRight,
+    LowerLeft,
+    LowerMiddle,
+    LowerRight
+};
 inline constexpr int kDictionaryPanelCount = 6;
 
 // What a click on a column title of a dictionary grid does.
@@ -45,9 +52,9 @@ struct DictionaryGridSpec {
 };
 
 struct DictionaryTabSpec {
-    int number = 0;                   // 1..6 in tab order
-    std::string_view tabName = {};    // "tabDict1" ...
-    std::string_view caption = {};    // after the register tabs the dictionaries feed
+    int number = 0;                 // 1..6 in tab order
+    std::string_view tabName = {};  // "tabDict1" ...
+    std::string_view caption = {};  // after the register tabs the dictionaries feed
     std::span<const DictionaryGridSpec> grids = {};  // in panel order
 };
 

@@ -219,10 +219,11 @@ TEST(DictionaryTabsTest, ColumnsCarryTheirWidthsAndTitles) {
 
 TEST(DictionaryTabsTest, ObjectNumbersAreReadOnlyFromTheFramesNames) {
     const std::pair<std::string_view, int> cases[] = {
-        {"ABSTable1", 1}, {"ABSTable30", 30}, {"ABSTable31", 0}, {"ABSTable0", 0},
-        {"ABSTable01", 0}, {"ABSTable", 0},  {"ABSTable2x", 0}, {"Table2", 0},
+        {"ABSTable1", 1},  {"ABSTable30", 30}, {"ABSTable31", 0}, {"ABSTable0", 0},
+        {"ABSTable01", 0}, {"ABSTable", 0},    {"ABSTable2x", 0}, {"Table2", 0},
     };
-    for (const auto& [name, number] : cases) EXPECT_EQ(dictionaryObjectNumber(name), number) << name;
+    for (const auto& [name, number] : cases)
+        EXPECT_EQ(dictionaryObjectNumber(name), number) << name;
 }
 
 TEST(DictionaryTabsTest, PageSettings) {
