@@ -13,8 +13,7 @@
 
 namespace kvarnis::app {
 
-TPasDlg::TPasDlg(PasswordStore store, QWidget* parent)
-    : QDialog(parent), store_(std::move(store)) {
+TPasDlg::TPasDlg(PasswordStore store, QWidget* parent) : QDialog(parent), store_(std::move(store)) {
     setObjectName(QStringLiteral("TPasDlg"));
     setWindowTitle(kCaption);
     setAccessibleName(kCaption);

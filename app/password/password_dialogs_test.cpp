@@ -1,24 +1,23 @@
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <fstream>
 #include <memory>
 
 #include "app/password/entry_password_dialog.h"
 #include "app/password/new_password_dialog.h"
-#include "app/password/test_folder.h"
+#include "app/password/test_support.h"
 #include "platform/os/ini_file.h"
 #include "platform/widgets/message_box.h"
 
 namespace kvarnis::app {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::TestFolder;
 
 class PasswordDialogsTest : public ::testing::Test {
@@ -83,9 +82,9 @@ void expectDialogFrameWithoutButtons(const QWidget& dialog) {
     const Qt::WindowFlags flags = dialog.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
-                                  Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
-                                  Qt::WindowContextHelpButtonHint})
+    for (Qt::WindowType button :
+         {Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
         EXPECT_FALSE(flags.testFlag(button)) << button;
 }
 
@@ -110,15 +109,15 @@ TEST_F(PasswordDialogsTest, FirstStartLetsAnEmptyEntryInAndRefusesAnyOther) {
         EXPECT_EQ(attempt.messages.size(), 1) << entry;
     }
     EXPECT_TRUE(admits(QString()));
-    EXPECT_FALSE(folder.store().has_parent_path() && std::filesystem::exists(folder.store() / "registry.ini"))
-        << "the entry dialog writes no password";
+    EXPECT_FALSE(std::filesystem::exists(folder.store())) << "the entry dialog writes no password";
 }
 
 TEST_F(PasswordDialogsTest, AWrongEntryIsAnsweredEveryTimeAndTheInputStays) {
     change(QStringLiteral("Secret"));
     TPasDlg dialog(store());
     dialog.show();
-    for (const char* wrong : {"secret", "SECRET", "Secret ", "Secre", "", "Sеcret" /* Cyrillic е */}) {
+    for (const char* wrong :
+         {"secret", "SECRET", "Secret ", "Secre", "", "Sеcret" /* Cyrillic е */}) {
         const Attempt attempt = enter(dialog, QString::fromUtf8(wrong));
         EXPECT_FALSE(attempt.admitted) << wrong;
         ASSERT_EQ(messages->shown.size(), 1u) << wrong;
@@ -138,6 +137,16 @@ TEST_F(PasswordDialogsTest, AWrongEntryIsAnsweredEveryTimeAndTheInputStays) {
     EXPECT_TRUE(right.messages.isEmpty());
     EXPECT_FALSE(closed) << "the right password does not end the program";
     EXPECT_TRUE(dialog.passwordEdit()->text().isEmpty()) << "the entered password is not kept";
+}
+
+TEST_F(PasswordDialogsTest, EnterInTheFieldIsOK) {
+    change(QStringLiteral("Secret"));
+    TPasDlg dialog(store());
+    dialog.show();
+    QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("Secret"));
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(PasswordDialogsTest, CloseEndsTheProgramAndEscapeDoesNotGetPastTheDialog) {
@@ -210,13 +219,10 @@ TEST_F(PasswordDialogsTest, ApplyIsEnabledExactlyWhenBothFieldsAgree) {
         bool enabled;
     };
     const std::vector<Step> steps = {
-        {2, "ab", "ab", false},  // second field only
-        {1, "a", "", false},     // typing in the first clears the second
-        {2, "a", "a", true},
-        {2, "A", "aA", false},  // case counts
-        {1, "b", "", false},
-        {2, "ab", "ab", true},
-        {2, "c", "abc", false},
+        {2, "ab", "ab", false},                         // second field only
+        {1, "a", "", false},                            // typing in the first clears the second
+        {2, "a", "a", true},    {2, "A", "aA", false},  // case counts
+        {1, "b", "", false},    {2, "ab", "ab", true}, {2, "c", "abc", false},
         {1, "\b", "", false},  // erasing in the first still clears the second
         {2, "a", "a", true},
     };
@@ -247,7 +253,8 @@ TEST_F(PasswordDialogsTest, ApplyStoresTheHashAndClosesInEveryCase) {
         << "the stored password is not kept in the fields";
     EXPECT_TRUE(admits(QStringLiteral("Новый")));
 
-    // Fields that differ (set by hand, the button is enabled): nothing is stored, the dialog closes.
+    // Fields that differ (set by hand, the button is enabled): nothing is stored, the dialog
+    // closes.
     dialog.show();
     dialog.edit1()->setText(QStringLiteral("one"));
     dialog.edit2()->setText(QStringLiteral("two"));
@@ -266,32 +273,24 @@ TEST_F(PasswordDialogsTest, AStoreThatCannotBeWrittenIsReportedAndTheOldPassword
     dialog.edit1()->setText(QStringLiteral("new"));
     dialog.edit2()->setText(QStringLiteral("new"));
     {
-        // Writes fail past a few bytes, for root as well.
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        const sighandler_t previousSignal = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = saved;
-        tight.rlim_cur = 8;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
+        FileSizeLimit limit;
         dialog.applyButton()->click();
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::signal(SIGXFSZ, previousSignal);
     }
     ASSERT_EQ(messages->shown.size(), 1u);
     const widgets::MessageBoxRequest& box = messages->shown.front();
     EXPECT_EQ(box.caption, QStringLiteral("Внимание"));
     EXPECT_EQ(box.icon, QMessageBox::Warning);
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Новый пароль не сохранен"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("Действует прежний пароль"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Новый пароль не сохранен")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("Действует прежний пароль")))
+        << box.text.toStdString();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(admits(QStringLiteral("old")));
     EXPECT_FALSE(admits(QStringLiteral("new")));
 }
 
 TEST_F(PasswordDialogsTest, AFolderWhereNoStoreCanBeMadeIsReported) {
-    {
-        std::ofstream(folder.path() / "file") << "x";
-    }
+    { std::ofstream(folder.path() / "file") << "x"; }
     TPasNew dialog(PasswordStore(folder.path() / "file" / "Kvarnis"));
     dialog.show();
     dialog.applyButton()->click();  // both fields empty
@@ -334,7 +333,8 @@ TEST_F(PasswordDialogsTest, ClosingTheEntryDialogRemovesTheSoftwareKeyOnly) {
             dialog.closeButton()->click();
         else
             enter(dialog, QStringLiteral("Secret"));
-        EXPECT_EQ(os::IniFile(file).sections(), std::vector<std::string>{"Wing\\StrKey"}) << byClose;
+        EXPECT_EQ(os::IniFile(file).sections(), std::vector<std::string>{"Wing\\StrKey"})
+            << byClose;
         EXPECT_TRUE(admits(QStringLiteral("Secret")));
     }
 }

@@ -69,7 +69,8 @@ PasswordHash PasswordHash::make(std::string_view password, std::uint32_t iterati
     CryptoPP::AutoSeededRandomPool random;
     random.GenerateBlock(salt.data(), salt.size());
     const CryptoPP::SecByteBlock key = derive(password, salt, iterations);
-    return PasswordHash(iterations, std::move(salt), std::vector<std::uint8_t>(key.begin(), key.end()));
+    return PasswordHash(iterations, std::move(salt),
+                        std::vector<std::uint8_t>(key.begin(), key.end()));
 }
 
 std::optional<PasswordHash> PasswordHash::parse(std::string_view text) {
@@ -103,7 +104,8 @@ std::string PasswordHash::text() const {
 
 bool PasswordHash::matches(std::string_view entry) const {
     const CryptoPP::SecByteBlock key = derive(entry, salt_, iterations_);
-    return key.size() == hash_.size() && CryptoPP::VerifyBufsEqual(key.data(), hash_.data(), key.size());
+    return key.size() == hash_.size() &&
+           CryptoPP::VerifyBufsEqual(key.data(), hash_.data(), key.size());
 }
 
 bool StoredPassword::matches(std::string_view entry) const {

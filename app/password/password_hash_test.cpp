@@ -23,7 +23,8 @@ std::string hex(std::string_view bytes) {
 TEST(PasswordHash, WritesTheSchemeWithManyIterationsAFullSaltAndAFullHash) {
     const PasswordHash hash = PasswordHash::make("Секрет-1");
     const std::string text = hash.text();
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{32}\$[0-9a-f]{64})")))
+    EXPECT_TRUE(
+        std::regex_match(text, std::regex(R"(pbkdf2-sha256\$600000\$[0-9a-f]{32}\$[0-9a-f]{64})")))
         << text;
     EXPECT_GE(hash.iterations(), 200'000u);
     EXPECT_EQ(hash.salt().size(), 16u);
@@ -53,10 +54,19 @@ TEST(PasswordHash, RefusesEveryEntryThatIsNotExactlyThePassword) {
     const PasswordHash a = PasswordHash::make("Secret", kFewRounds);
     const PasswordHash b = PasswordHash::make("Пароль", kFewRounds);
     const PasswordHash empty = PasswordHash::make("", kFewRounds);
-    for (const auto& [hash, entry] : std::initializer_list<std::pair<const PasswordHash*, const char*>>{
-             {&a, "secret"}, {&a, "SECRET"}, {&a, "Secret "}, {&a, " Secret"}, {&a, "Secre"},
-             {&a, ""}, {&b, "пароль"}, {&b, "ПАРОЛЬ"}, {&b, "Пapoль"} /* Latin look-alikes */,
-             {&empty, " "}, {&empty, "x"}})
+    for (const auto& [hash, entry] :
+         std::initializer_list<std::pair<const PasswordHash*, const char*>>{
+             {&a, "secret"},
+             {&a, "SECRET"},
+             {&a, "Secret "},
+             {&a, " Secret"},
+             {&a, "Secre"},
+             {&a, ""},
+             {&b, "пароль"},
+             {&b, "ПАРОЛЬ"},
+             {&b, "Пapoль"} /* Latin look-alikes */,
+             {&empty, " "},
+             {&empty, "x"}})
         EXPECT_FALSE(hash->matches(entry)) << entry;
     EXPECT_TRUE(a.matches("Secret"));
     EXPECT_TRUE(b.matches("Пароль"));
@@ -76,21 +86,21 @@ TEST(PasswordHash, ReadsOnlyTheWrittenForm) {
     const std::string key(64, 'b');
     for (const std::string& text : std::vector<std::string>{
              std::string(),
-             "Secret",                                               // a password as plain text
-             "pbkdf2-sha1$600000$" + salt + "$" + key,               // another scheme
-             "pbkdf2-sha256$$" + salt + "$" + key,                   // no iterations
-             "pbkdf2-sha256$0$" + salt + "$" + key,                  // zero iterations
-             "pbkdf2-sha256$-5$" + salt + "$" + key,                 // negative
-             "pbkdf2-sha256$99999999999$" + salt + "$" + key,        // too many to ask for
-             "pbkdf2-sha256$600000x$" + salt + "$" + key,            // trailing letters
-             "pbkdf2-sha256$600000$" + std::string(30, 'a') + "$" + key,  // salt too short
-             "pbkdf2-sha256$600000$" + salt + "a$" + key,            // odd digits
+             "Secret",                                         // a password as plain text
+             "pbkdf2-sha1$600000$" + salt + "$" + key,         // another scheme
+             "pbkdf2-sha256$$" + salt + "$" + key,             // no iterations
+             "pbkdf2-sha256$0$" + salt + "$" + key,            // zero iterations
+             "pbkdf2-sha256$-5$" + salt + "$" + key,           // negative
+             "pbkdf2-sha256$99999999999$" + salt + "$" + key,  // too many to ask for
+             "pbkdf2-sha256$600000x$" + salt + "$" + key,      // trailing letters
+             "pbkdf2-sha256$600000$" + std::string(30, 'a') + "$" + key,   // salt too short
+             "pbkdf2-sha256$600000$" + salt + "a$" + key,                  // odd digits
              "pbkdf2-sha256$600000$" + salt + "$" + std::string(62, 'b'),  // hash too short
              "pbkdf2-sha256$600000$" + salt + "$" + std::string(66, 'b'),  // hash too long
              "pbkdf2-sha256$600000$" + std::string(32, 'g') + "$" + key,   // not hex
              "pbkdf2-sha256$600000$" + std::string(32, 'A') + "$" + key,   // upper case
-             "pbkdf2-sha256$600000$" + salt + "$" + key + "$",       // a fifth field
-             "pbkdf2-sha256$600000$" + salt + key,                   // three fields
+             "pbkdf2-sha256$600000$" + salt + "$" + key + "$",             // a fifth field
+             "pbkdf2-sha256$600000$" + salt + key,                         // three fields
          })
         EXPECT_FALSE(PasswordHash::parse(text).has_value()) << text;
     EXPECT_TRUE(PasswordHash::parse("pbkdf2-sha256$600000$" + salt + "$" + key).has_value());

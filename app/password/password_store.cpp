@@ -46,7 +46,8 @@ void preparePrivateFile(const fs::path& folder, const fs::path& file) {
     std::error_code ec;
     if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
     if (ec) failWrite(file, os::systemReason(ec.value()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) failWrite(file, os::systemReason(errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        failWrite(file, os::systemReason(errno));
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) failWrite(file, os::systemReason(errno));
     if (!S_ISDIR(info.st_mode)) failWrite(file, os::systemReason(ENOTDIR));
@@ -127,7 +128,8 @@ void PasswordStore::removeSoftwareKey() const noexcept {
         const std::string below = std::string(kSoftwareSection) + "\\";
         bool removed = false;
         for (const std::string& name : ini.sections()) {
-            if ((name.size() == kSoftwareSection.size() && startsWithName(name, kSoftwareSection)) ||
+            if ((name.size() == kSoftwareSection.size() &&
+                 startsWithName(name, kSoftwareSection)) ||
                 startsWithName(name, below)) {
                 ini.eraseSection(name);
                 removed = true;

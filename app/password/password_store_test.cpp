@@ -1,22 +1,21 @@
 #include "app/password/password_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
 #include <sstream>
 
-#include "app/password/test_folder.h"
+#include "app/password/test_support.h"
 #include "platform/os/ini_file.h"
 
 namespace kvarnis::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::TestFolder;
 
 std::string readText(const fs::path& path) {
@@ -62,27 +61,6 @@ std::string base64Of(std::string_view bytes) {
     return out;
 }
 
-// While alive, a file cannot grow past a few bytes: writes fail with EFBIG, also
-// for root, whom permission bits do not stop.
-class FileSizeLimit {
-  public:
-    FileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit tight = saved_;
-        tight.rlim_cur = 8;
-        ::setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previous_ = nullptr;
-};
-
 class EnvironmentVariable {
   public:
     EnvironmentVariable(const char* name, const char* value) : name_(name) {
@@ -121,7 +99,8 @@ TEST(PasswordStore, NothingStoredReadsAsTheEmptyPassword) {
 TEST(PasswordStore, KeepsTheHashUnderTheKeyPathAndNeverThePassword) {
     TestFolder temp;
     int install = 0;
-    for (const std::string password : {"Secret", "Пароль", "Zq9!", "correct horse battery staple"}) {
+    for (const std::string password :
+         {"Secret", "Пароль", "Zq9!", "correct horse battery staple"}) {
         const PasswordStore store(temp.store("install" + std::to_string(++install)));
         store.write(password);
         const std::string text = readText(store.file());
@@ -218,7 +197,8 @@ TEST(PasswordStore, AFolderThatCannotBeMadeIsReported) {
 TEST(PasswordStore, ADamagedValueOrAnUnreadableFileLetsNobodyIn) {
     TestFolder temp;
     writeText(temp.store("plain") / "registry.ini", "[Wing\\StrKey]\nValue=Secret\n");
-    writeText(temp.store("cut") / "registry.ini", "[Wing\\StrKey]\nValue=pbkdf2-sha256$600000$00\n");
+    writeText(temp.store("cut") / "registry.ini",
+              "[Wing\\StrKey]\nValue=pbkdf2-sha256$600000$00\n");
     fs::create_directories(temp.store("folder") / "registry.ini");  // a folder where the file goes
     for (const char* name : {"plain", "cut", "folder"})
         EXPECT_THROW(PasswordStore(temp.store(name)).read(), PasswordStoreError) << name;
@@ -242,8 +222,9 @@ TEST(PasswordStore, RemovesTheSoftwareKeyBelowWingAndNothingElse) {
         ini.save();
     }
     store.removeSoftwareKey();
-    EXPECT_EQ(os::IniFile(store.file()).sections(),
-              (std::vector<std::string>{"Wing\\StrKey", "Wing\\Software\\Wings", "Wing\\Software"}));
+    EXPECT_EQ(
+        os::IniFile(store.file()).sections(),
+        (std::vector<std::string>{"Wing\\StrKey", "Wing\\Software\\Wings", "Wing\\Software"}));
     EXPECT_EQ(mode(store.file()), 0600u);
     EXPECT_TRUE(store.read().matches("kept"));
 
@@ -267,9 +248,11 @@ TEST(PasswordStore, LivesInTheUsersConfigurationFolder) {
                           Case{"relative/cfg", "/home/u", "/home/u/.config/Kvarnis"}}) {
         EnvironmentVariable xdg("XDG_CONFIG_HOME", c.xdg);
         EnvironmentVariable home("HOME", c.home);
-        EXPECT_EQ(PasswordStore::defaultFolder(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(PasswordStore::defaultFolder(), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)");
     }
-    EXPECT_EQ(PasswordStore(fs::path("/cfg/Kvarnis")).file(), fs::path("/cfg/Kvarnis/registry.ini"));
+    EXPECT_EQ(PasswordStore(fs::path("/cfg/Kvarnis")).file(),
+              fs::path("/cfg/Kvarnis/registry.ini"));
 }
 
 }  // namespace

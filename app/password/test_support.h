@@ -1,7 +1,9 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// Test helpers: a fresh folder per test, and a limit that makes file writes fail.
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -12,7 +14,8 @@ namespace kvarnis::app::testing {
 class TestFolder {
   public:
     TestFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "kvarnis-pass-XXXXXX").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "kvarnis-pass-XXXXXX").string();
         path_ = ::mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::path();
     }
     ~TestFolder() {
@@ -30,6 +33,29 @@ class TestFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// While alive, no file can grow past a few bytes: writes fail with EFBIG, also
+// for root, whom permission bits do not stop.
+class FileSizeLimit {
+  public:
+    FileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    sighandler_t previous_ = nullptr;
 };
 
 }  // namespace kvarnis::app::testing
