@@ -21,7 +21,8 @@
 //   4 from the first record, each record in turn gets the next number;
 //   5 controls on (also after a failure); 6 back to the remembered record
 //   (also after a failure); 7 any failure of 1-6: "Это поле не сортируется";
-//   8 always, the first record.
+//   8 always, the first record (unless a user's edit that step 1 could not
+//     post is still open: it stays there for correcting).
 // A refused number leaves no edit open: that record's number is dropped,
 // the numbers written before stay. The kinds of measurement ignore title
 // clicks; the manufacturers, without a sequence field, are only ordered.
@@ -31,6 +32,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "registry/views/dictionaries/dictionary_tabs.h"
 
 class QPushButton;
 class QTabWidget;
@@ -46,9 +49,6 @@ namespace kvarnis::widgets::grid {
 class DBGrid;
 class DBNavigator;
 }  // namespace kvarnis::widgets::grid
-namespace kvarnis::views {
-struct DictionaryGridSpec;
-}
 
 namespace kvarnis::registry {
 
@@ -63,7 +63,7 @@ class DictionariesPage : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kTableCount = 30;
-    static constexpr int kHelpContext = 50;
+    static constexpr int kHelpContext = views::kDictionariesHelpContext;
 
     explicit DictionariesPage(DictionariesPageContext context, QWidget* parent = nullptr);
     ~DictionariesPage() override;

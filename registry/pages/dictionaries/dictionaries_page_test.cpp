@@ -265,6 +265,22 @@ TEST_F(DictionariesPageTest, AFieldWithoutAnIndexIsNotSortedAndTheCursorGoesToTh
     EXPECT_FALSE(places.ControlsDisabled());
 }
 
+TEST_F(DictionariesPageTest, AUsersEditThatCannotBePostedStaysOpenThroughASort) {
+    openSubdivision();
+    engine::TABSTable& marki = table("ABSTable2");
+    const auto before = rows("ABSTable2", {"NRec", "NameMarki"});
+    marki.Last();
+    marki.Edit();
+    marki.FieldByName("NameMarki").SetAsString(ansi("ТСМ-50М"));  // another row's name
+    clickTitle("ABSTable2", "NameMarki");
+    EXPECT_EQ(messages->texts(), (QStringList{kDuplicate, kNotSortable}));
+    EXPECT_EQ(marki.State(), dataset::dsEdit);
+    EXPECT_EQ(os::ansiToUtf8(marki.FieldByName("NameMarki").AsString()), "ТСМ-50М");
+    EXPECT_FALSE(marki.ControlsDisabled());
+    marki.Cancel();
+    EXPECT_EQ(rows("ABSTable2", {"NRec", "NameMarki"}), before);
+}
+
 TEST_F(DictionariesPageTest, ARefusedNumberStopsTheRenumberingWithBothMessages) {
     // A unique index on the sequence field: giving "Б" the number 2 clashes with "В".
     addUniqueIndex("Parametr", "НомерПП");
