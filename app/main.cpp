@@ -3,14 +3,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include "app/engine_workspace_databases.h"
 #include "app/help_system.h"
 #include "app/main_window.h"
+#include "app/password/entry_password_dialog.h"
+#include "app/password/new_password_dialog.h"
+#include "app/password/password_store.h"
 #include "app/single_instance.h"
 #include "platform/os/file.h"
 #include "platform/widgets/install_engine_dialogs.h"
 #include "registry/pages/configurator_window.h"
+#include "registry/pages/dictionaries/dictionaries_page.h"
 
 using namespace kvarnis;
 
@@ -37,11 +42,45 @@ int main(int argc, char** argv) {
     registry::ConfiguratorWindow configurator(programFolder, &window);
     window.onConfigurator = [&configurator] { configurator.showForNewSubdivision(); };
     configurator.onHelp = [&window](int context) { window.help().showContext(context); };
+    // The dictionaries page, made when "Справочники" is first chosen; its
+    // tables open with the subdivision from then on.
+    window.setFrameFactory(app::Navigation::Buttons, [&window](QWidget* parent) -> QWidget* {
+        registry::DictionariesPageContext context;
+        context.connected = [&window] {
+            return window.databases().subdivisionConnected() &&
+                   window.databases().registerTableActive();
+        };
+        context.onHelp = [&window](int topic) { window.help().showContext(topic); };
+        auto* page = new registry::DictionariesPage(std::move(context), parent);
+        window.databases().setDictionaryFrameTables(page->tables());
+        return page;
+    });
+
+    // The entry password and its change, kept as a salted hash in the user's
+    // configuration folder.
+    std::filesystem::path passwordFolder;
+    try {
+        passwordFolder = app::PasswordStore::defaultFolder();
+    } catch (const std::exception&) {
+        passwordFolder = programFolder;  // an account without a home folder
+    }
+    app::TPasDlg passwordDialog{app::PasswordStore(passwordFolder), &window};
+    app::TPasNew newPasswordDialog{app::PasswordStore(passwordFolder), &window};
+    window.onChangePassword = [&newPasswordDialog] { newPasswordDialog.exec(); };
+    passwordDialog.onCloseProgram = [&window] { window.close(); };
+
     QObject::connect(&guard, &app::SingleInstanceGuard::activationRequested, &window, [&window] {
         if (window.isMinimized()) window.showNormal();
         window.raise();
         window.activateWindow();
     });
     window.show();
+    // Once the window is up, nothing goes on before the password is given;
+    // "Закрыть" ends the run there.
+    bool passed = false;
+    QTimer::singleShot(0, &window, [&] {
+        passed = passwordDialog.exec() == QDialog::Accepted;
+        if (!passed) QCoreApplication::exit(0);
+    });
     return application.exec();
 }

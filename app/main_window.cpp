@@ -43,12 +43,15 @@ struct NavigationInfo {
 };
 
 const NavigationInfo kNavigation[] = {
-    {"actWelcome", "Учет приборов", "", 0, "tabWelcome", "btnWelcome", QStyle::SP_FileDialogDetailedView},
-    {"actButtons", "Справочники", "Справочники", 7, "tabButtons", "btnButtons", QStyle::SP_FileDialogListView},
+    {"actWelcome", "Учет приборов", "", 0, "tabWelcome", "btnWelcome",
+     QStyle::SP_FileDialogDetailedView},
+    {"actButtons", "Справочники", "Справочники", 7, "tabButtons", "btnButtons",
+     QStyle::SP_FileDialogListView},
     {"actPribors", "Параметры приборов", "Параметры приборов", 2, "tabTabs", "btnPribors",
      QStyle::SP_FileDialogInfoView},
     {"actDatabase", "Отчеты", "Отчеты", 9, "tabDatabase", "btnDatabase", QStyle::SP_FileIcon},
-    {"actShell", "Обозреватель", "Обозреватель", 11, "tabShell", "btnShell", QStyle::SP_DirOpenIcon},
+    {"actShell", "Обозреватель", "Обозреватель", 11, "tabShell", "btnShell",
+     QStyle::SP_DirOpenIcon},
 };
 
 const QString kNoConnection = QStringLiteral("Нет связи с базой данных");
@@ -90,7 +93,8 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     }
     if (!restored) {
         // The frame also covers the screen where no window manager honours maximizing.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         setWindowState(Qt::WindowMaximized);
     }
 
@@ -111,14 +115,21 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The strip's links let go of the Pred table before the databases go.
+    // The strip's links let go of the Pred table before the databases go, and
+    // the pages with their controls and table objects go before the databases.
     subdivisionSelector_->setPredTable(nullptr);
+    for (QWidget*& frame : frames_) {
+        delete frame;
+        frame = nullptr;
+    }
+    registersPage_ = nullptr;
 }
 
 void MainWindow::createActions() {
     for (int i = 0; i < 5; ++i) {
         const NavigationInfo& nav = kNavigation[i];
-        auto* action = new QAction(style()->standardIcon(nav.icon), QString::fromUtf8(nav.caption), this);
+        auto* action =
+            new QAction(style()->standardIcon(nav.icon), QString::fromUtf8(nav.caption), this);
         action->setObjectName(QString::fromLatin1(nav.actionName));
         action->setToolTip(QString::fromUtf8(nav.hint));
         action->setCheckable(true);
@@ -145,9 +156,11 @@ void MainWindow::createActions() {
     connect(actConfigurator_, &QAction::triggered, this, [this] {
         if (onConfigurator) onConfigurator();
     });
-    actHelp_ = new QAction(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Справка"), this);
+    actHelp_ = new QAction(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                           QStringLiteral("Справка"), this);
     connect(actHelp_, &QAction::triggered, this, [this] { help_->showContents(); });
-    actExit_ = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this);
+    actExit_ = new QAction(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                           QStringLiteral("Выход"), this);
     actExit_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(actExit_, &QAction::triggered, this, &QWidget::close);
 }
@@ -157,7 +170,8 @@ void MainWindow::createMenu() {
     file->addAction(actExit_);
 
     QMenu* operations = menuBar()->addMenu(QStringLiteral("Операции"));
-    for (Navigation n : {Navigation::Welcome, Navigation::Buttons, Navigation::Database, Navigation::Shell})
+    for (Navigation n :
+         {Navigation::Welcome, Navigation::Buttons, Navigation::Database, Navigation::Shell})
         operations->addAction(navigationAction(n));
     operations->addSeparator();
 
@@ -168,8 +182,10 @@ void MainWindow::createMenu() {
         toggle->setCheckable(true);
         toggle->setChecked(true);
     }
-    connect(actToolbarVisible_, &QAction::toggled, this, [this](bool on) { tbrMain_->setVisible(on); });
-    connect(actStatusBarVisible_, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    connect(actToolbarVisible_, &QAction::toggled, this,
+            [this](bool on) { tbrMain_->setVisible(on); });
+    connect(actStatusBarVisible_, &QAction::toggled, this,
+            [this](bool on) { statusBar()->setVisible(on); });
 
     QMenu* access = menuBar()->addMenu(QStringLiteral("Доступ"));
     access->addAction(QStringLiteral("Смена пароля"), this, [this] {
@@ -188,7 +204,8 @@ void MainWindow::createToolbar() {
     tbrMain_->setWindowTitle(QStringLiteral("Панель инструментов"));
     for (int i = 0; i < 5; ++i) {
         const QString hint = i == 0 ? QStringLiteral("Учет приборов") : QString();
-        tbrMain_->addButton(QString::fromLatin1(kNavigation[i].buttonName), navigation_[i], 60, hint);
+        tbrMain_->addButton(QString::fromLatin1(kNavigation[i].buttonName), navigation_[i], 60,
+                            hint);
     }
     tbrMain_->addButton(QStringLiteral("btnConfigurator"), actConfigurator_, 60);
     tbrMain_->addButton(QStringLiteral("btnHelp"), actHelp_, 60);
@@ -202,7 +219,8 @@ void MainWindow::createGroupBar(QWidget* side) {
     const int menu = groupBar_->addGroup(QStringLiteral("МЕНЮ"));
     groupBar_->addAction(menu, navigationAction(Navigation::Welcome));
     groupBar_->addDivider(menu);
-    for (Navigation n : {Navigation::Buttons, Navigation::Pribors, Navigation::Database, Navigation::Shell})
+    for (Navigation n :
+         {Navigation::Buttons, Navigation::Pribors, Navigation::Database, Navigation::Shell})
         groupBar_->addAction(menu, navigationAction(n));
     groupBar_->addAction(menu, actHelp_);
     groupBar_->addAction(menu, actExit_);
@@ -249,7 +267,9 @@ void MainWindow::createWorkArea() {
     frames_[0] = registers;
     for (int i = 1; i < 5; ++i) {
         const QString title = QString::fromUtf8(kNavigation[i].caption);
-        frameFactories_[i] = [title](QWidget* parent) { return new PagePlaceholder(title, parent); };
+        frameFactories_[i] = [title](QWidget* parent) {
+            return new PagePlaceholder(title, parent);
+        };
     }
     pgcWorkArea_->setCurrentIndex(0);
 }
@@ -286,12 +306,15 @@ void MainWindow::checkConnection(Navigation n) {
     bool connected = true;
     switch (n) {
         case Navigation::Buttons:
-        case Navigation::Pribors: connected = databases().subdivisionConnected(); break;
+        case Navigation::Pribors:
+            connected = databases().subdivisionConnected();
+            break;
         case Navigation::Database:
             connected = databases().subdivisionConnected() && databases().registerTableActive();
             break;
         case Navigation::Welcome:
-        case Navigation::Shell: break;
+        case Navigation::Shell:
+            break;
     }
     if (!connected) {
         widgets::showWarning(this, kNoConnection);
