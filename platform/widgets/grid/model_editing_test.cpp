@@ -147,6 +147,62 @@ TEST_F(ModelEditing, NumbersAndCheckStatesAreStoredThroughTheFieldsSetters) {
     EXPECT_EQ(table.FieldByName("CLASS").AsString(), "0,25");
 }
 
+TEST_F(ModelEditing, FurtherCheckedValuesShowCheckedAndTheBoxWritesItsOwn) {
+    static constexpr std::string_view kOlder[] = {"Yes"};
+    static constexpr ColumnSpec kColumns[] = {
+        {.field = "MARK",
+         .width = 3,
+         .title = "Метка",
+         .editor = CellEditor::CheckBox,
+         .checkedValue = "Да",
+         .uncheckedValue = "Нет",
+         .otherCheckedValues = kOlder},
+    };
+    dataset::TMemoryDataSet table;
+    table.FieldDefs().Add("MARK", dataset::ftString, 3);
+    for (const char* value : {"Yes", "No", "Да", "Нет", ""})
+        table.AddRow({TFieldValue(ansi(value))});
+    dataset::TDataSource source;
+    source.SetDataSet(&table);
+    table.Open();
+    DataSetTableModel marks(kColumns);
+    marks.setDataSource(&source);
+    const Qt::CheckState expected[] = {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked,
+                                       Qt::Unchecked};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(marks.data(marks.index(row, 0), Qt::CheckStateRole).toInt(), expected[row]) << row;
+    // Clearing and checking an older value writes the column's own spellings.
+    ASSERT_TRUE(marks.setData(marks.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(table.FieldByName("MARK").AsString(), ansi("Нет"));
+    ASSERT_TRUE(marks.setData(marks.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(table.FieldByName("MARK").AsString(), ansi("Да"));
+}
+
+TEST_F(ModelEditing, RowMarksCarryTheirTextAndFollowTypedEdits) {
+    QSignalSpy written(&model, &DataSetTableModel::cellWritten);
+    // Rows whose city is "Марк" are marked.
+    model.setRowMarker([](const std::function<QString(int)>& cellText) {
+        return cellText(2) == QStringLiteral("Марк")
+                   ? RowMark{QColor(Qt::yellow), QStringLiteral("Отмечено")}
+                   : RowMark{};
+    });
+    EXPECT_EQ(model.data(model.index(1, 0), RowMarkRole).toString(), "");
+    EXPECT_FALSE(model.data(model.index(1, 0), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model.data(model.index(1, 0), Qt::AccessibleDescriptionRole).isValid());
+    ASSERT_TRUE(model.setData(model.index(1, 2), "Марк"));
+    EXPECT_EQ(written.count(), 1);
+    // Still in edit: the mark follows what was typed, in every cell of the row.
+    for (int column = 0; column < model.columnCount(); ++column) {
+        EXPECT_EQ(model.data(model.index(1, column), RowMarkRole).toString(), "Отмечено");
+        EXPECT_EQ(model.data(model.index(1, column), Qt::AccessibleDescriptionRole).toString(),
+                  "Отмечено");
+        EXPECT_EQ(model.data(model.index(1, column), Qt::BackgroundRole).value<QColor>(),
+                  QColor(Qt::yellow));
+    }
+    EXPECT_TRUE(model.data(model.index(1, 2), Qt::ToolTipRole).toString().startsWith("Отмечено\n"));
+    EXPECT_EQ(model.data(model.index(0, 2), RowMarkRole).toString(), "");
+}
+
 // The same over the engine's table: a duplicate under a unique index.
 TEST(ModelEditingOnEngineTable, ADuplicateUnderAUniqueIndexKeepsTheRowInEdit) {
     RecordedMessages messages;
