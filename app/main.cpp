@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/engine_workspace_databases.h"
@@ -16,6 +18,7 @@
 #include "platform/widgets/install_engine_dialogs.h"
 #include "registry/pages/configurator_window.h"
 #include "registry/pages/dictionaries/dictionaries_page.h"
+#include "registry/pages/instruments/instruments_page.h"
 
 using namespace kvarnis;
 
@@ -53,6 +56,27 @@ int main(int argc, char** argv) {
         context.onHelp = [&window](int topic) { window.help().showContext(topic); };
         auto* page = new registry::DictionariesPage(std::move(context), parent);
         window.databases().setDictionaryFrameTables(page->tables());
+        return page;
+    });
+
+    // The instrument parameters page, made when "Параметры приборов" is first
+    // chosen; the status bar then tells how many instruments are overdue.
+    window.setFrameFactory(app::Navigation::Pribors, [&window](QWidget* parent) -> QWidget* {
+        registry::InstrumentsPageContext context;
+        context.connected = [&window] { return window.databases().subdivisionConnected(); };
+        context.onHelp = [&window](int topic) { window.help().showContext(topic); };
+        context.progressBar = window.progressBar();
+        auto* page = new registry::InstrumentsPage(std::move(context), parent);
+        auto* overdue = new QLabel(window.statusBar());
+        overdue->setObjectName(QStringLiteral("lblOverdue"));
+        window.statusBar()->insertWidget(1, overdue);
+        QObject::connect(
+            page, &registry::InstrumentsPage::overdueCountChanged, overdue, [overdue](int count) {
+                overdue->setText(count > 0 ? QStringLiteral("Просрочено СИ: %1").arg(count)
+                                           : QString());
+                overdue->setAccessibleName(overdue->text());
+            });
+        window.databases().setInstrumentFrame(page->tables(), [page] { page->openTables(); });
         return page;
     });
 
