@@ -26,6 +26,11 @@ constexpr Workload kWorkloads[] = {
      "filter walks and Locate on 100000 UCHET1 rows, opening a subdivision with all its table "
      "objects; SQLite statements",
      kvarnis::bench::runDatasetSqlite},
+    {"instruments-sqlite",
+     "the names' totals of the instrument parameters page for 500 names over 20000 "
+     "instruments, the one-pass function and the one-name steps; SQLite GROUP BY and per-name "
+     "COUNT",
+     kvarnis::bench::runInstrumentsSqlite},
 #ifdef KVARNIS_BENCH_GRID
     {"grid-sqlite",
      "open, last row, sort, filter and 1000 page-downs of the register grid on 100000 UCHET1 "
@@ -51,6 +56,8 @@ int main(int argc, char** argv) {
             if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
             if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
             if (args[1] == "dataset-sqlite") return kvarnis::bench::runDatasetSqliteSide(rest);
+            if (args[1] == "instruments-sqlite")
+                return kvarnis::bench::runInstrumentsSqliteSide(rest);
 #ifdef KVARNIS_BENCH_GRID
             if (args[1] == "grid-sqlite") return kvarnis::bench::runGridSqliteSide(rest);
 #endif
