@@ -5,7 +5,6 @@
 #include "registry/pages/registers_page.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,64 +14,35 @@
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
 #include "registry/schema/demo_rows.h"
-#include "registry/workspace/workspace.h"
-#include "tools/datagen/program_databases.h"
+#include "registry/workspace/delivered_databases_fixture.h"
 
 using namespace kvarnis;
-namespace fs = std::filesystem;
 
 namespace {
 
 const QString kNoConnection = QStringLiteral("Нет связи с базой данных");
 const QString kCreateOrOpen = QStringLiteral("Создайте или откройте базу данных");
 
-class RegistersPageTest : public ::testing::Test {
+class RegistersPageTest : public registry::testing::DeliveredDatabasesTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() /
-                 ("kvarnis_registers_page_test_" +
-                  std::to_string(::getpid()));  // tests run in parallel processes
-        fs::remove_all(folder);
-        datagen::writeProgramDatabases(folder);
-    }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
-
     void SetUp() override {
-        // Each test works on its own copy of the demo subdivision.
-        fs::copy_file(datagen::demoSubdivisionPath(folder), folder / "DataWork" / "Копия",
-                      fs::copy_options::overwrite_existing);
-        auto recorder = std::make_unique<widgets::RecordingMessageBoxService>();
-        messages = recorder.get();
-        previous = widgets::setMessageBoxService(std::move(recorder));
-        workspace = std::make_unique<registry::Workspace>(folder);
-        workspace->openStartDatabase();
+        DeliveredDatabasesTest::SetUp();
         registry::RegistersPageContext context;
         context.tableObject = [this](std::string_view name) -> dataset::TDataSet* {
             return workspace->tableObject(name);
         };
-        context.connected = [this] {
-            return workspace->subdivisionConnected() && workspace->registerTableActive();
-        };
+        context.connected = [this] { return connected(); };
         page = std::make_unique<registry::RegistersPage>(std::move(context));
     }
     void TearDown() override {
         page.reset();
-        workspace.reset();
-        widgets::setMessageBoxService(std::move(previous));
-        fs::remove(folder / "DataWork" / "Копия");
+        DeliveredDatabasesTest::TearDown();
     }
     void openSubdivision() {
-        try {
-            workspace->changeSequence("Копия");
-        } catch (...) {  // stops at the instrument frame, which is not made here
-        }
+        openCopy();
         ASSERT_TRUE(workspace->registerTableActive());
     }
 
-    static inline fs::path folder;
-    widgets::RecordingMessageBoxService* messages = nullptr;
-    std::unique_ptr<widgets::MessageBoxService> previous;
-    std::unique_ptr<registry::Workspace> workspace;
     std::unique_ptr<registry::RegistersPage> page;
 };
 

@@ -7,7 +7,6 @@
 #include "registry/pages/dictionaries/dictionaries_page.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -25,8 +24,7 @@
 #include "platform/widgets/message_box.h"
 #include "registry/views/dictionaries/dictionary_tabs.h"
 #include "registry/views/table_objects.h"
-#include "registry/workspace/workspace.h"
-#include "tools/datagen/program_databases.h"
+#include "registry/workspace/delivered_databases_fixture.h"
 
 using namespace kvarnis;
 namespace fs = std::filesystem;
@@ -40,30 +38,12 @@ const QString kNotSortable = QStringLiteral("Это поле не сортиру
 
 std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 
-class DictionariesPageTest : public ::testing::Test {
+class DictionariesPageTest : public registry::testing::DeliveredDatabasesTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() /
-                 ("kvarnis_dictionaries_page_test_" +
-                  std::to_string(::getpid()));  // tests run in parallel processes
-        fs::remove_all(folder);
-        datagen::writeProgramDatabases(folder);
-    }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
-
     void SetUp() override {
-        // Each test works on its own copy of the demo subdivision.
-        fs::copy_file(datagen::demoSubdivisionPath(folder), folder / "DataWork" / "Копия",
-                      fs::copy_options::overwrite_existing);
-        auto recorder = std::make_unique<widgets::RecordingMessageBoxService>();
-        messages = recorder.get();
-        previous = widgets::setMessageBoxService(std::move(recorder));
-        workspace = std::make_unique<registry::Workspace>(folder);
-        workspace->openStartDatabase();
+        DeliveredDatabasesTest::SetUp();
         registry::DictionariesPageContext context;
-        context.connected = [this] {
-            return workspace->subdivisionConnected() && workspace->registerTableActive();
-        };
+        context.connected = [this] { return connected(); };
         context.onHelp = [this](int topic) { helpTopics.push_back(topic); };
         page = std::make_unique<registry::DictionariesPage>(std::move(context));
         page->resize(1400, 900);
@@ -71,9 +51,7 @@ class DictionariesPageTest : public ::testing::Test {
     }
     void TearDown() override {
         page.reset();
-        workspace.reset();
-        widgets::setMessageBoxService(std::move(previous));
-        fs::remove(folder / "DataWork" / "Копия");
+        DeliveredDatabasesTest::TearDown();
     }
     // A confirmed pick of the copy: opens the main window's tables and the
     // page's, then stops at the instrument frame, which is not made here.
@@ -145,10 +123,6 @@ class DictionariesPageTest : public ::testing::Test {
             QString::fromUtf8(field.data(), static_cast<int>(field.size())));
     }
 
-    static inline fs::path folder;
-    widgets::RecordingMessageBoxService* messages = nullptr;
-    std::unique_ptr<widgets::MessageBoxService> previous;
-    std::unique_ptr<registry::Workspace> workspace;
     std::unique_ptr<registry::DictionariesPage> page;
     std::vector<int> helpTopics;
 };

@@ -6,7 +6,6 @@
 #include "registry/pages/instruments/instruments_page.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QProgressBar>
@@ -20,8 +19,7 @@
 #include "platform/widgets/grid/data_set_table_model.h"
 #include "platform/widgets/grid/db_grid.h"
 #include "platform/widgets/message_box.h"
-#include "registry/workspace/workspace.h"
-#include "tools/datagen/program_databases.h"
+#include "registry/workspace/delivered_databases_fixture.h"
 
 using namespace kvarnis;
 namespace fs = std::filesystem;
@@ -42,24 +40,10 @@ dataset::TDateTime date(int year, int month, int day) {
 // tables are not ready while statics are initialised).
 dataset::TDateTime today() { return date(2024, 6, 1); }
 
-class InstrumentsPageTest : public ::testing::Test {
+class InstrumentsPageTest : public registry::testing::DeliveredDatabasesTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() /
-                 ("kvarnis_instruments_page_test_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        datagen::writeProgramDatabases(folder);
-    }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
-
     void SetUp() override {
-        fs::copy_file(datagen::demoSubdivisionPath(folder), folder / "DataWork" / "Копия",
-                      fs::copy_options::overwrite_existing);
-        auto recorder = std::make_unique<widgets::RecordingMessageBoxService>();
-        messages = recorder.get();
-        previous = widgets::setMessageBoxService(std::move(recorder));
-        workspace = std::make_unique<registry::Workspace>(folder);
-        workspace->openStartDatabase();
+        DeliveredDatabasesTest::SetUp();
         progress = std::make_unique<QProgressBar>();
         progress->setRange(0, 100);
         registry::InstrumentsPageContext context;
@@ -72,10 +56,8 @@ class InstrumentsPageTest : public ::testing::Test {
     }
     void TearDown() override {
         page.reset();
-        workspace.reset();
+        DeliveredDatabasesTest::TearDown();
         progress.reset();
-        widgets::setMessageBoxService(std::move(previous));
-        fs::remove(folder / "DataWork" / "Копия");
     }
 
     void openSubdivision() {
@@ -111,10 +93,6 @@ class InstrumentsPageTest : public ::testing::Test {
         return rows;
     }
 
-    static inline fs::path folder;
-    widgets::RecordingMessageBoxService* messages = nullptr;
-    std::unique_ptr<widgets::MessageBoxService> previous;
-    std::unique_ptr<registry::Workspace> workspace;
     std::unique_ptr<QProgressBar> progress;
     std::unique_ptr<registry::InstrumentsPage> page;
     std::vector<int> helpShown;
