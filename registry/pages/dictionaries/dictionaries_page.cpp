@@ -15,6 +15,7 @@
 #include "platform/widgets/grid/db_navigator.h"
 #include "platform/widgets/message_box.h"
 #include "registry/pages/connection_check.h"
+#include "registry/pages/duplicate_message.h"
 #include "registry/schema/schema.h"
 #include "registry/views/dictionaries/dictionary_tabs.h"
 #include "registry/views/table_objects.h"
@@ -28,8 +29,6 @@ QString qs(std::string_view utf8) {
 }
 
 // The quoted letter is the Cyrillic capital Ха.
-const QString kDuplicate =
-    QStringLiteral("Такая запись уже существует. Измените или отмените запись \"Х\"");
 const QString kNotSortable = QStringLiteral("Это поле не сортируется");
 
 // The record filter of the kinds of measurement: `Namber` = 1, read as a
@@ -195,14 +194,7 @@ QWidget* DictionariesPage::buildPanel(Panel& p, QWidget* parent) {
 
 void DictionariesPage::installHandlers() {
     for (auto& table : tables_) {
-        // Whatever the engine's reason (in practice a duplicate under a unique
-        // index), one message; the abort leaves the record in edit or insert.
-        table->OnPostError = [this](dataset::TDataSet&, dataset::EDatabaseError&,
-                                    dataset::TDataAction& action) {
-            widgets::showMessage(this, {QStringLiteral("СООБЩЕНИЕ"), kDuplicate,
-                                        QMessageBox::NoIcon, QMessageBox::Ok});
-            action = dataset::daAbort;
-        };
+        answerRefusedPostsAsDuplicates(*table, this);
     }
     // Off until the open-all-tables routine switches it on.
     tables_.front()->SetOnFilterRecord(acceptMarkedKinds);

@@ -25,6 +25,7 @@
 #include "platform/widgets/grid/record_position_label.h"
 #include "platform/widgets/message_box.h"
 #include "registry/pages/connection_check.h"
+#include "registry/pages/duplicate_message.h"
 #include "registry/schema/schema.h"
 #include "registry/views/instruments/instrument_page_spec.h"
 #include "registry/views/instruments/name_totals.h"
@@ -48,14 +49,6 @@ std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 // The marks' colours: overdue a light red, due soon a light amber.
 const QColor kOverdueColour(255, 205, 205);
 const QColor kDueSoonColour(255, 236, 179);
-
-// The duplicate message every refused post of the names shows.
-void showDuplicate(QWidget* parent) {
-    widgets::showMessage(parent, {QStringLiteral("СООБЩЕНИЕ"),
-                                  QStringLiteral("Такая запись уже существует. Измените или "
-                                                 "отмените запись \"Х\""),
-                                  QMessageBox::NoIcon, QMessageBox::Ok});
-}
 
 // The replacement date shown in a cell, when it reads as a date.
 std::optional<dataset::TDateTime> shownDate(const QString& text) {
@@ -91,11 +84,7 @@ InstrumentsPage::InstrumentsPage(InstrumentsPageContext context, QWidget* parent
     counter_->SetTableName(ansi(spec::instrumentTableObjects()[0].table));
 
     // A refused post of a name: the duplicate message, then a silent abort.
-    names().OnPostError = [this](dataset::TDataSet&, dataset::EDatabaseError&,
-                                 dataset::TDataAction& action) {
-        showDuplicate(this);
-        action = dataset::daAbort;
-    };
+    answerRefusedPostsAsDuplicates(names(), this);
     // Every change of the instruments may change the marks' count.
     auto changed = [this](dataset::TDataSet&) { scheduleRecount(); };
     instruments().AfterPost = changed;
@@ -171,8 +160,8 @@ QToolButton* InstrumentsPage::commandButton(const QString& objectName) const {
     return findChild<QToolButton*>(objectName);
 }
 
-QToolButton* InstrumentsPage::addCommand(QWidget* bar, const QString& name,
-                                         const QString& caption, const QString& hint) {
+QToolButton* InstrumentsPage::addCommand(QWidget* bar, const QString& name, const QString& caption,
+                                         const QString& hint) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
@@ -202,11 +191,10 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     for (const auto& command : spec::instrumentCommands()) {
         QToolButton* button =
             addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
-        void (InstrumentsPage::*run)() = command.command == spec::Command::DeleteAll
-                                             ? &InstrumentsPage::deleteAll
-                                         : command.command == spec::Command::Filter
-                                             ? &InstrumentsPage::filterInstruments
-                                             : &InstrumentsPage::searchInstruments;
+        void (InstrumentsPage::*run)() =
+            command.command == spec::Command::DeleteAll ? &InstrumentsPage::deleteAll
+            : command.command == spec::Command::Filter  ? &InstrumentsPage::filterInstruments
+                                                        : &InstrumentsPage::searchInstruments;
         connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     }
     instrumentNavigator_ = new widgets::grid::DBNavigator(sheet);
@@ -242,11 +230,12 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     // the editor has closed.
     auto* model = instrumentGrid_->dataModel();
     const int serviceLife = model->columnOfField(spec::kServiceLifeField);
-    connect(model, &widgets::grid::DataSetTableModel::cellWritten, this,
-            [this, serviceLife](const QModelIndex& index) {
-                if (index.column() == serviceLife) applyServiceLife();
-            },
-            Qt::QueuedConnection);
+    connect(
+        model, &widgets::grid::DataSetTableModel::cellWritten, this,
+        [this, serviceLife](const QModelIndex& index) {
+            if (index.column() == serviceLife) applyServiceLife();
+        },
+        Qt::QueuedConnection);
 
     // The marks, read from the replacement date the row shows.
     const int dueColumn = model->columnOfField(spec::kReplacementDateField);
@@ -282,11 +271,10 @@ QWidget* InstrumentsPage::buildNamesSide() {
     for (const auto& command : spec::markiCommands()) {
         QToolButton* button =
             addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
-        void (InstrumentsPage::*run)() = command.command == spec::Command::Filter
-                                             ? &InstrumentsPage::filterNames
-                                         : command.command == spec::Command::Search
-                                             ? &InstrumentsPage::searchNames
-                                             : &InstrumentsPage::computeTotals;
+        void (InstrumentsPage::*run)() =
+            command.command == spec::Command::Filter   ? &InstrumentsPage::filterNames
+            : command.command == spec::Command::Search ? &InstrumentsPage::searchNames
+                                                       : &InstrumentsPage::computeTotals;
         connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     }
     // The hidden per-name step.
@@ -433,9 +421,8 @@ void InstrumentsPage::computeTotals() {
         instruments().SetOnFilterRecord({});
         const int count = names().Active() ? names().RecordCount() : 0;
         showProgress(0, count);
-        spec::computeNameTotals(instruments(), names(), [this](int done, int total) {
-            showProgress(done, total);
-        });
+        spec::computeNameTotals(instruments(), names(),
+                                [this](int done, int total) { showProgress(done, total); });
         if (context_.progressBar) context_.progressBar->setValue(0);
     } catch (const dataset::EAbort&) {
         // A refused name: its message was shown; the progress keeps its place.
