@@ -6,9 +6,9 @@
 // clicks emitted as titleButtonClicked), a record indicator in the vertical
 // header (current row, edit and insert marks), resizable columns as wide as
 // their declared characters, grid lines, word-wrapped cells, the horizontal
-// scroll bar always shown, whole-row selection when the spec asks for it
+// scroll bar always shown, whole-row selection when the GridSpec asks for it
 // (and with Shift a run of several rows for a multi-select grid, whose row
-// heights can then be dragged), "…" for cut-off text when the spec asks.
+// heights can then be dragged), "…" for cut-off text when the GridSpec asks.
 //
 // Behaviour: the view's current row is the dataset's current record; moving
 // to another row posts the record left (an unchanged new record is

@@ -37,7 +37,7 @@
 namespace kvarnis::registry {
 namespace {
 
-namespace spec = views::instruments;
+namespace declared = views::instruments;
 using widgets::grid::DBGrid;
 
 QString qs(std::string_view utf8) {
@@ -65,7 +65,7 @@ InstrumentsPage::InstrumentsPage(InstrumentsPageContext context, QWidget* parent
     setObjectName(QStringLiteral("FmeTabs"));
     setAccessibleName(QStringLiteral("Параметры приборов"));
 
-    for (const auto& object : spec::instrumentTableObjects()) {
+    for (const auto& object : declared::instrumentTableObjects()) {
         auto t = std::make_unique<engine::TABSTable>(std::string(object.name));
         t->SetSessionName("s2");
         t->SetDatabaseName("DataWork");
@@ -74,14 +74,15 @@ InstrumentsPage::InstrumentsPage(InstrumentsPageContext context, QWidget* parent
     }
     // The instruments and the first names object show their page's fields.
     for (int number : {1, 2}) {
-        const auto& object = spec::instrumentTableObjects()[static_cast<std::size_t>(number - 1)];
+        const auto& object =
+            declared::instrumentTableObjects()[static_cast<std::size_t>(number - 1)];
         if (const schema::Table* description = schema::findTable(object.table))
             declareExposedFields(table(number), *description, schema::Page::Instruments);
     }
     counter_ = std::make_unique<engine::TABSTable>("ABSTableReplacements");
     counter_->SetSessionName("s2");
     counter_->SetDatabaseName("DataWork");
-    counter_->SetTableName(ansi(spec::instrumentTableObjects()[0].table));
+    counter_->SetTableName(ansi(declared::instrumentTableObjects()[0].table));
 
     // A refused post of a name: the duplicate message, then a silent abort.
     answerRefusedPostsAsDuplicates(names(), this);
@@ -176,10 +177,10 @@ QToolButton* InstrumentsPage::addCommand(QWidget* bar, const QString& name, cons
 QWidget* InstrumentsPage::buildInstrumentSide() {
     notebook_ = new QTabWidget;
     notebook_->setObjectName(QStringLiteral("RzPageControl1"));
-    notebook_->setAccessibleName(qs(spec::kInstrumentTabCaption));
+    notebook_->setAccessibleName(qs(declared::kInstrumentTabCaption));
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("TabSheet1"));
-    sheet->setAccessibleName(qs(spec::kInstrumentTabCaption));
+    sheet->setAccessibleName(qs(declared::kInstrumentTabCaption));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -188,13 +189,13 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     bar->setObjectName(QStringLiteral("tbrInstruments"));
     bar->setAccessibleName(QStringLiteral("Панель приборов"));
     bar->setMovable(false);
-    for (const auto& command : spec::instrumentCommands()) {
+    for (const auto& command : declared::instrumentCommands()) {
         QToolButton* button =
             addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
         void (InstrumentsPage::*run)() =
-            command.command == spec::Command::DeleteAll ? &InstrumentsPage::deleteAll
-            : command.command == spec::Command::Filter  ? &InstrumentsPage::filterInstruments
-                                                        : &InstrumentsPage::searchInstruments;
+            command.command == declared::Command::DeleteAll ? &InstrumentsPage::deleteAll
+            : command.command == declared::Command::Filter  ? &InstrumentsPage::filterInstruments
+                                                            : &InstrumentsPage::searchInstruments;
         connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     }
     instrumentNavigator_ = new widgets::grid::DBNavigator(sheet);
@@ -214,14 +215,14 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
 
     auto resolver = [this](const widgets::grid::DropDownSpec& dropDown) -> dataset::TDataSet* {
         for (std::size_t i = 0; i < tables_.size(); ++i) {
-            if (spec::instrumentTableObjects()[i].name == dropDown.lookupObject)
+            if (declared::instrumentTableObjects()[i].name == dropDown.lookupObject)
                 return tables_[i].get();
         }
         return nullptr;
     };
-    instrumentGrid_ = new DBGrid(spec::instrumentGrid(), resolver, sheet);
+    instrumentGrid_ = new DBGrid(declared::instrumentGrid(), resolver, sheet);
     instrumentGrid_->setDataSource(instrumentSource_.get());
-    instrumentGrid_->setAccessibleName(qs(spec::kInstrumentTabCaption));
+    instrumentGrid_->setAccessibleName(qs(declared::kInstrumentTabCaption));
     connect(instrumentGrid_, &DBGrid::titleButtonClicked, this,
             [this](const QString& field) { sortInstruments(field); });
     layout->addWidget(instrumentGrid_, 1);
@@ -229,7 +230,7 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     // Picking or typing a service life recomputes the replacement date once
     // the editor has closed.
     auto* model = instrumentGrid_->dataModel();
-    const int serviceLife = model->columnOfField(spec::kServiceLifeField);
+    const int serviceLife = model->columnOfField(declared::kServiceLifeField);
     connect(
         model, &widgets::grid::DataSetTableModel::cellWritten, this,
         [this, serviceLife](const QModelIndex& index) {
@@ -238,22 +239,22 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
         Qt::QueuedConnection);
 
     // The marks, read from the replacement date the row shows.
-    const int dueColumn = model->columnOfField(spec::kReplacementDateField);
+    const int dueColumn = model->columnOfField(declared::kReplacementDateField);
     model->setRowMarker([this, dueColumn](const std::function<QString(int)>& cellText) {
-        const spec::ReplacementMark mark =
-            spec::replacementMark(shownDate(cellText(dueColumn)), today());
+        const declared::ReplacementMark mark =
+            declared::replacementMark(shownDate(cellText(dueColumn)), today());
         switch (mark.state) {
-            case spec::ReplacementState::Overdue:
+            case declared::ReplacementState::Overdue:
                 return widgets::grid::RowMark{kOverdueColour, qs(mark.text)};
-            case spec::ReplacementState::DueSoon:
+            case declared::ReplacementState::DueSoon:
                 return widgets::grid::RowMark{kDueSoonColour, qs(mark.text)};
-            case spec::ReplacementState::None:
+            case declared::ReplacementState::None:
                 break;
         }
         return widgets::grid::RowMark{};
     });
 
-    notebook_->addTab(sheet, qs(spec::kInstrumentTabCaption));
+    notebook_->addTab(sheet, qs(declared::kInstrumentTabCaption));
     return notebook_;
 }
 
@@ -268,13 +269,13 @@ QWidget* InstrumentsPage::buildNamesSide() {
     bar->setObjectName(QStringLiteral("tbrNames"));
     bar->setAccessibleName(QStringLiteral("Панель наименований"));
     bar->setMovable(false);
-    for (const auto& command : spec::markiCommands()) {
+    for (const auto& command : declared::markiCommands()) {
         QToolButton* button =
             addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
         void (InstrumentsPage::*run)() =
-            command.command == spec::Command::Filter   ? &InstrumentsPage::filterNames
-            : command.command == spec::Command::Search ? &InstrumentsPage::searchNames
-                                                       : &InstrumentsPage::computeTotals;
+            command.command == declared::Command::Filter   ? &InstrumentsPage::filterNames
+            : command.command == declared::Command::Search ? &InstrumentsPage::searchNames
+                                                           : &InstrumentsPage::computeTotals;
         connect(button, &QToolButton::clicked, this, [this, run] { (this->*run)(); });
     }
     // The hidden per-name step.
@@ -287,7 +288,7 @@ QWidget* InstrumentsPage::buildNamesSide() {
     markiNavigator_ = new widgets::grid::DBNavigator(side);
     markiNavigator_->setObjectName(QStringLiteral("wwDBNavigator10"));
     markiNavigator_->setDataSource(namesSource_.get());
-    for (int b = spec::kMarkiNavigatorButtons; b < widgets::grid::kNavigatorButtonCount; ++b)
+    for (int b = declared::kMarkiNavigatorButtons; b < widgets::grid::kNavigatorButtonCount; ++b)
         markiNavigator_->button(static_cast<widgets::grid::NavigatorButton>(b))->hide();
     bar->addWidget(markiNavigator_);
     namesPosition_ = new widgets::grid::RecordPositionLabel(side);
@@ -298,7 +299,7 @@ QWidget* InstrumentsPage::buildNamesSide() {
         more->setAccessibleName(QStringLiteral("Другие команды"));
     layout->addWidget(bar);
 
-    markiGrid_ = new DBGrid(spec::markiGrid(), {}, side);
+    markiGrid_ = new DBGrid(declared::markiGrid(), {}, side);
     markiGrid_->setDataSource(namesSource_.get());
     markiGrid_->setAccessibleName(QStringLiteral("Наименования приборов"));
     connect(markiGrid_, &DBGrid::titleButtonClicked, this,
@@ -336,7 +337,7 @@ void InstrumentsPage::deleteAll() {
 widgets::dialogs::FilterDialog* InstrumentsPage::instrumentFilterDialog() {
     if (!instrumentFilter_) {
         instrumentFilter_ =
-            new widgets::dialogs::FilterDialog(instruments(), spec::instrumentFilter(), this);
+            new widgets::dialogs::FilterDialog(instruments(), declared::instrumentFilter(), this);
         instrumentFilter_->setObjectName(QStringLiteral("wwFilterDialog1"));
     }
     return instrumentFilter_;
@@ -345,7 +346,7 @@ widgets::dialogs::FilterDialog* InstrumentsPage::instrumentFilterDialog() {
 widgets::dialogs::SearchDialog* InstrumentsPage::instrumentSearchDialog() {
     if (!instrumentSearch_) {
         instrumentSearch_ =
-            new widgets::dialogs::SearchDialog(instruments(), spec::instrumentSearch(), this);
+            new widgets::dialogs::SearchDialog(instruments(), declared::instrumentSearch(), this);
         instrumentSearch_->setObjectName(QStringLiteral("wwLocateDialog1"));
     }
     return instrumentSearch_;
@@ -353,7 +354,7 @@ widgets::dialogs::SearchDialog* InstrumentsPage::instrumentSearchDialog() {
 
 widgets::dialogs::FilterDialog* InstrumentsPage::namesFilterDialog() {
     if (!namesFilter_) {
-        namesFilter_ = new widgets::dialogs::FilterDialog(names(), spec::markiFilter(), this);
+        namesFilter_ = new widgets::dialogs::FilterDialog(names(), declared::markiFilter(), this);
         namesFilter_->setObjectName(QStringLiteral("wwFilterDialog2"));
     }
     return namesFilter_;
@@ -361,7 +362,7 @@ widgets::dialogs::FilterDialog* InstrumentsPage::namesFilterDialog() {
 
 widgets::dialogs::SearchDialog* InstrumentsPage::namesSearchDialog() {
     if (!namesSearch_) {
-        namesSearch_ = new widgets::dialogs::SearchDialog(names(), spec::markiSearch(), this);
+        namesSearch_ = new widgets::dialogs::SearchDialog(names(), declared::markiSearch(), this);
         namesSearch_->setObjectName(QStringLiteral("wwLocateDialog2"));
     }
     return namesSearch_;
@@ -421,8 +422,8 @@ void InstrumentsPage::computeTotals() {
         instruments().SetOnFilterRecord({});
         const int count = names().Active() ? names().RecordCount() : 0;
         showProgress(0, count);
-        spec::computeNameTotals(instruments(), names(),
-                                [this](int done, int total) { showProgress(done, total); });
+        declared::computeNameTotals(instruments(), names(),
+                                    [this](int done, int total) { showProgress(done, total); });
         if (context_.progressBar) context_.progressBar->setValue(0);
     } catch (const dataset::EAbort&) {
         // A refused name: its message was shown; the progress keeps its place.
@@ -438,8 +439,8 @@ void InstrumentsPage::nameStep() {
         return;
     }
     try {
-        instruments().SetOnFilterRecord(spec::nameStepFilter(names()));
-        spec::runNameStep(instruments(), names());
+        instruments().SetOnFilterRecord(declared::nameStepFilter(names()));
+        declared::runNameStep(instruments(), names());
     } catch (const dataset::EAbort&) {
     } catch (const std::exception& error) {
         widgets::showError(this, error);
@@ -452,12 +453,12 @@ void InstrumentsPage::applyServiceLife() {
     try {
         data.Edit();
         const std::string serviceLife =
-            os::ansiToUtf8(data.FieldByName(ansi(spec::kServiceLifeField)).Text());
-        const dataset::TField& made = data.FieldByName(ansi(spec::kManufactureDateField));
-        const auto due = spec::replacementDate(
+            os::ansiToUtf8(data.FieldByName(ansi(declared::kServiceLifeField)).Text());
+        const dataset::TField& made = data.FieldByName(ansi(declared::kManufactureDateField));
+        const auto due = declared::replacementDate(
             serviceLife,
             made.IsNull() ? std::nullopt : std::optional<dataset::TDateTime>(made.AsDateTime()));
-        if (due) data.FieldByName(ansi(spec::kReplacementDateField)).SetAsDateTime(*due);
+        if (due) data.FieldByName(ansi(declared::kReplacementDateField)).SetAsDateTime(*due);
         data.Post();
     } catch (const dataset::EAbort&) {
     } catch (const std::exception& error) {
@@ -471,7 +472,7 @@ void InstrumentsPage::sortInstruments(const QString& field) {
     // Any failure is ignored without a message.
     try {
         data.SetIndexFieldNames(ansi(field.toStdString()));
-        spec::renumber(data, spec::kInstrumentSequenceField);
+        declared::renumber(data, declared::kInstrumentSequenceField);
     } catch (const std::exception&) {
     }
     try {
@@ -485,7 +486,7 @@ void InstrumentsPage::sortNames(const QString& field) {
     if (!data.Active()) return;
     try {
         data.SetIndexFieldNames(ansi(field.toStdString()));
-        spec::renumber(data, spec::kMarkiSequenceField);
+        declared::renumber(data, declared::kMarkiSequenceField);
     } catch (const dataset::EAbort&) {
     } catch (const std::exception&) {
         widgets::showWarning(this, QStringLiteral("Это поле не сортируется"));
@@ -514,12 +515,12 @@ void InstrumentsPage::scheduleRecount() {
 
 void InstrumentsPage::recountReplacements() {
     recountQueued_ = false;
-    spec::ReplacementCounts counts;
+    declared::ReplacementCounts counts;
     try {
         if (instruments().Active()) {
             if (!counter_->Active()) counter_->Open();
             counter_->Refresh();
-            counts = spec::countReplacementStates(*counter_, today());
+            counts = declared::countReplacementStates(*counter_, today());
         } else if (counter_->Active()) {
             counter_->Close();
         }
