@@ -1,5 +1,7 @@
 #include "platform/widgets/db_edit.h"
 
+#include <QIntValidator>
+
 #include "platform/dataset/data_source.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
@@ -60,6 +62,13 @@ void DBEdit::refresh() {
     dataset::TDataSet* ds = link_->DataSet();
     dataset::TField* field = ds && ds->Active() ? ds->FindField(fieldName_) : nullptr;
     setText(field ? QString::fromStdString(os::ansiToUtf8(field->AsString())) : QString());
+    // An integer field takes only what it can hold: letters never reach it.
+    const bool integer = field && (field->DataType() == dataset::ftSmallint ||
+                                   field->DataType() == dataset::ftInteger ||
+                                   field->DataType() == dataset::ftWord ||
+                                   field->DataType() == dataset::ftAutoInc);
+    if (integer && !validator()) setValidator(new QIntValidator(this));
+    if (!integer && validator()) setValidator(nullptr);
     refreshing_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QValidator>
 #include <filesystem>
 
 #include "dbengine/access/components/abs_table.h"
@@ -62,6 +63,11 @@ TEST_F(ConfiguratorWindowTest, CreatingSaysSoAndAWrongNameIsExplainedWithTheInpu
     EXPECT_TRUE(messages->shown.empty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание и удаление базы данных"));
     window->prepareNewRow();
+    // The code is an integer: the edit takes digits only.
+    ASSERT_NE(window->codeEdit()->validator(), nullptr);
+    int at = 0;
+    QString letters = QStringLiteral("1a");
+    EXPECT_EQ(window->codeEdit()->validator()->validate(letters, at), QValidator::Invalid);
     type(window->codeEdit(), QStringLiteral("12"));
     type(window->nameEdit(), QStringLiteral("Цех 5"));
     window->createDatabase();
