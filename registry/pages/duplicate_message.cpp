@@ -8,6 +8,7 @@ namespace kvarnis::registry {
 void answerRefusedPostsAsDuplicates(dataset::TDataSet& table, QWidget* parent) {
     table.OnPostError = [parent](dataset::TDataSet&, dataset::EDatabaseError&,
                                  dataset::TDataAction& action) {
+        // The quoted letter is the Cyrillic capital Ха.
         widgets::showMessage(
             parent,
             {QStringLiteral("СООБЩЕНИЕ"),

@@ -28,7 +28,6 @@ QString qs(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
 }
 
-// The quoted letter is the Cyrillic capital Ха.
 const QString kNotSortable = QStringLiteral("Это поле не сортируется");
 
 // The record filter of the kinds of measurement: `Namber` = 1, read as a
