@@ -1,6 +1,7 @@
 #include "tools/command.h"
 #include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
+#include "tools/import_command.h"
 #include "tools/locate_command.h"
 #include "tools/schema_commands.h"
 #include "tools/table_commands.h"
@@ -38,6 +39,12 @@ std::span<const Command> commands() {
          "FILE TABLE FIELD=VALUE [FIELD=VALUE...] [--partial] [--nocase] [--csv] "
          "[--password P]",
          runLocate},
+        {"import",
+         "DB TABLE BOOK.xls --map FIELD=RANGE [--map ...] "
+         "[--mode insert-all|insert-new|update|update-or-insert|delete|delete-or-insert] "
+         "[--key FIELD]... [--skip-rows N] [--skip-cols N] [--error-log FILE] [--commit N] "
+         "[--password P]",
+         runImport},
     };
     return kCommands;
 }
