@@ -26,7 +26,7 @@
 namespace kvarnis::bench {
 
 namespace {
-using widgets::grid::ColumnSpec;
+using widgets::grid::ColumnDeclaration;
 
 // Qt's table model with its SELECT readable, for the notes.
 class TableModel : public QSqlTableModel {
@@ -62,11 +62,12 @@ std::string sqliteVersion(const QSqlDatabase& db) {
 
 // Keeps only the fields the columns show, so that the model selects them
 // alone; answers for each model column the declared column it shows.
-std::vector<int> keepColumns(QSqlTableModel& model, std::span<const ColumnSpec> columns) {
+std::vector<int> keepColumns(QSqlTableModel& model, std::span<const ColumnDeclaration> columns) {
     for (int i = model.columnCount() - 1; i >= 0; --i) {
         const QString name = model.headerData(i, Qt::Horizontal).toString();
-        const bool shown = std::any_of(columns.begin(), columns.end(),
-                                       [&](const ColumnSpec& c) { return qText(c.field) == name; });
+        const bool shown =
+            std::any_of(columns.begin(), columns.end(),
+                        [&](const ColumnDeclaration& c) { return qText(c.field) == name; });
         if (!shown) model.removeColumns(i, 1);
     }
     std::vector<int> order;
@@ -79,9 +80,9 @@ std::vector<int> keepColumns(QSqlTableModel& model, std::span<const ColumnSpec> 
         throw std::runtime_error("the SQLite table lacks a column of the grid");
     // The titles the register model gives its columns.
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const ColumnSpec& spec = columns[static_cast<std::size_t>(order[i])];
+        const ColumnDeclaration& declaration = columns[static_cast<std::size_t>(order[i])];
         model.setHeaderData(static_cast<int>(i), Qt::Horizontal,
-                            widgets::grid::titleText(spec.title));
+                            widgets::grid::titleText(declaration.title));
     }
     return order;
 }
@@ -181,7 +182,7 @@ void openSubdivision(const GridRun& run, int turn, StepTime& whole, StepTime& pi
         const StepTimer wholeTimer;
         QTabWidget tabs;
         std::vector<QTableView*> views;
-        for (const views::RegisterTabSpec& tab : views::registerTabs()) {
+        for (const views::RegisterTabDeclaration& tab : views::registerTabs()) {
             views.push_back(new QTableView);
             tabs.addTab(views.back(), qText(tab.caption));
         }
@@ -196,7 +197,7 @@ void openSubdivision(const GridRun& run, int turn, StepTime& whole, StepTime& pi
         db.setDatabaseName(QString::fromStdString(run.subdivisionFile));
         if (!db.open()) throw std::runtime_error("cannot open the subdivision copy");
         const auto objects = views::mainWindowTableObjects();
-        for (const views::TableObjectSpec& object : objects) {
+        for (const views::TableObjectDeclaration& object : objects) {
             auto& model = models.emplace_back(std::make_unique<QSqlTableModel>(nullptr, db));
             model->setTable(qText(object.table));
             selected += model->select();

@@ -84,7 +84,7 @@ GridView::GridView() {
     painted_ = std::make_unique<PaintCounter>(view_.viewport());
 }
 
-void GridView::Warm(std::span<const widgets::grid::ColumnSpec> columns) {
+void GridView::Warm(std::span<const widgets::grid::ColumnDeclaration> columns) {
     QStandardItemModel warm(1, static_cast<int>(columns.size()));
     for (int c = 0; c < warm.columnCount(); ++c) {
         warm.setHeaderData(c, Qt::Horizontal,
@@ -99,14 +99,15 @@ void GridView::Warm(std::span<const widgets::grid::ColumnSpec> columns) {
 }
 
 void GridView::SetModel(QAbstractItemModel* model,
-                        std::span<const widgets::grid::ColumnSpec> columns,
+                        std::span<const widgets::grid::ColumnDeclaration> columns,
                         const std::vector<int>& order) {
     view_.setModel(model);
     QHeaderView* header = view_.horizontalHeader();
     const int charWidth = view_.fontMetrics().averageCharWidth();
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const widgets::grid::ColumnSpec& spec = columns[static_cast<std::size_t>(order[i])];
-        header->resizeSection(static_cast<int>(i), spec.width * charWidth + 8);
+        const widgets::grid::ColumnDeclaration& declaration =
+            columns[static_cast<std::size_t>(order[i])];
+        header->resizeSection(static_cast<int>(i), declaration.width * charWidth + 8);
     }
     // Model column i shows declared column order[i]: put each at its declared place.
     for (int declared = 0; declared < static_cast<int>(order.size()); ++declared) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/side_process.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 #include "platform/widgets/message_box.h"
 
 class QApplication;
@@ -70,10 +70,11 @@ class GridView {
     // Shows the view over a one-row model with the columns' titles and a
     // Cyrillic text, and paints it, so that fonts and styles are loaded
     // before any side's clock starts.
-    void Warm(std::span<const widgets::grid::ColumnSpec> columns);
+    void Warm(std::span<const widgets::grid::ColumnDeclaration> columns);
     // Sets `model`, whose column `i` shows `columns[order[i]]`; the columns
     // get their widths and stand in declared order on the screen.
-    void SetModel(QAbstractItemModel* model, std::span<const widgets::grid::ColumnSpec> columns,
+    void SetModel(QAbstractItemModel* model,
+                  std::span<const widgets::grid::ColumnDeclaration> columns,
                   const std::vector<int>& order);
     void Paint() { PaintNow(view_.viewport(), *painted_); }
     // One page down, painted: the top row moves on by the rows a page shows.

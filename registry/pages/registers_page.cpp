@@ -53,11 +53,11 @@ RegistersPage::RegistersPage(RegistersPageContext context, QWidget* parent)
     tabs_->setCornerWidget(menuButton, Qt::TopRightCorner);
     layout->addWidget(tabs_);
 
-    const auto specs = views::registerTabs();
-    for (std::size_t i = 0; i < specs.size() && i < pages_.size(); ++i) {
+    const auto declarations = views::registerTabs();
+    for (std::size_t i = 0; i < declarations.size() && i < pages_.size(); ++i) {
         Tab& t = pages_[i];
-        t.spec = &specs[i];
-        const QString caption = qs(t.spec->caption);
+        t.declaration = &declarations[i];
+        const QString caption = qs(t.declaration->caption);
         const int index = tabs_->addTab(buildTab(t), caption);
         tabs_->setTabToolTip(index, caption);
         menu->addAction(caption, this, [this, index] { tabs_->setCurrentIndex(index); });
@@ -76,32 +76,34 @@ RegistersPage::~RegistersPage() {
 }
 
 dataset::TDataSet* RegistersPage::table(int number) const {
-    return context_.tableObject ? context_.tableObject(tab(number).spec->tableObject) : nullptr;
+    return context_.tableObject ? context_.tableObject(tab(number).declaration->tableObject)
+                                : nullptr;
 }
 
 QWidget* RegistersPage::buildTab(Tab& t) {
-    const views::RegisterTabSpec& spec = *t.spec;
+    const views::RegisterTabDeclaration& declaration = *t.declaration;
     auto* sheet = new QWidget;
-    sheet->setObjectName(qs(spec.tabName));
-    sheet->setAccessibleName(qs(spec.caption));
+    sheet->setObjectName(qs(declaration.tabName));
+    sheet->setAccessibleName(qs(declaration.caption));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
 
-    t.source = std::make_unique<dataset::TDataSource>("DataSource" + std::to_string(spec.number));
+    t.source =
+        std::make_unique<dataset::TDataSource>("DataSource" + std::to_string(declaration.number));
     dataset::TDataSet* data =
-        context_.tableObject ? context_.tableObject(spec.tableObject) : nullptr;
+        context_.tableObject ? context_.tableObject(declaration.tableObject) : nullptr;
     t.source->SetDataSet(data);
-    switchDropDownFilters(spec);
+    switchDropDownFilters(declaration);
 
     // A toolbar gives way on a narrow window: what does not fit goes behind
     // its extension button.
     auto* bar = new QToolBar(sheet);
-    bar->setObjectName(QStringLiteral("tbrRegister%1").arg(spec.number));
+    bar->setObjectName(QStringLiteral("tbrRegister%1").arg(declaration.number));
     bar->setAccessibleName(QStringLiteral("Панель вкладки"));
     bar->setMovable(false);
     t.navigator = new widgets::grid::DBNavigator(sheet);
-    t.navigator->setObjectName(QStringLiteral("wwDBNavigator%1").arg(spec.number));
+    t.navigator->setObjectName(QStringLiteral("wwDBNavigator%1").arg(declaration.number));
     t.navigator->setDataSource(t.source.get());
     bar->addWidget(t.navigator);
 
@@ -111,10 +113,12 @@ QWidget* RegistersPage::buildTab(Tab& t) {
         void (RegistersPage::*command)(int);
     };
     const ButtonInfo buttons[] = {
-        {spec.importButton, spec.importHint, "Импорт из MS Excel", &RegistersPage::importFromExcel},
-        {spec.deleteAllButton, spec.deleteAllHint, "Удалить все", &RegistersPage::deleteAll},
-        {spec.filterButton, spec.filterHint, "Фильтр", &RegistersPage::filter},
-        {spec.searchButton, spec.searchHint, "Поиск", &RegistersPage::search},
+        {declaration.importButton, declaration.importHint, "Импорт из MS Excel",
+         &RegistersPage::importFromExcel},
+        {declaration.deleteAllButton, declaration.deleteAllHint, "Удалить все",
+         &RegistersPage::deleteAll},
+        {declaration.filterButton, declaration.filterHint, "Фильтр", &RegistersPage::filter},
+        {declaration.searchButton, declaration.searchHint, "Поиск", &RegistersPage::search},
     };
     for (std::size_t b = 0; b < std::size(buttons); ++b) {
         auto* button = new QToolButton(sheet);
@@ -126,7 +130,7 @@ QWidget* RegistersPage::buildTab(Tab& t) {
             button->setToolTip(qs(buttons[b].hint));
             button->setAccessibleDescription(button->toolTip());
         }
-        const int number = spec.number;
+        const int number = declaration.number;
         auto command = buttons[b].command;
         connect(button, &QToolButton::clicked, this,
                 [this, number, command] { (this->*command)(number); });
@@ -140,27 +144,28 @@ QWidget* RegistersPage::buildTab(Tab& t) {
     if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(QStringLiteral("Другие команды"));
     t.position = new widgets::grid::RecordPositionLabel(sheet);
-    t.position->setObjectName(QStringLiteral("wwDBRecordPos%1").arg(spec.number));
+    t.position->setObjectName(QStringLiteral("wwDBRecordPos%1").arg(declaration.number));
     t.position->setDataSource(t.source.get());
     bar->addWidget(t.position);
     layout->addWidget(bar);
 
-    auto resolver = [this](const widgets::grid::DropDownSpec& dropDown) -> dataset::TDataSet* {
+    auto resolver =
+        [this](const widgets::grid::DropDownDeclaration& dropDown) -> dataset::TDataSet* {
         return context_.tableObject ? context_.tableObject(dropDown.lookupObject) : nullptr;
     };
-    t.grid = new widgets::grid::DBGrid(spec.grid, resolver, sheet);
+    t.grid = new widgets::grid::DBGrid(declaration.grid, resolver, sheet);
     t.grid->setDataSource(t.source.get());
-    t.grid->setAccessibleName(qs(spec.caption));
-    const int number = spec.number;
+    t.grid->setAccessibleName(qs(declaration.caption));
+    const int number = declaration.number;
     connect(t.grid, &widgets::grid::DBGrid::titleButtonClicked, this,
             [this, number](const QString& field) { sortBy(number, field); });
     layout->addWidget(t.grid, 1);
     return sheet;
 }
 
-void RegistersPage::switchDropDownFilters(const views::RegisterTabSpec& spec) {
+void RegistersPage::switchDropDownFilters(const views::RegisterTabDeclaration& declaration) {
     if (!context_.tableObject) return;
-    for (const auto& column : spec.grid.columns) {
+    for (const auto& column : declaration.grid.columns) {
         if (column.editor != widgets::grid::CellEditor::DropDown || column.dropDown.filter.empty())
             continue;
         if (dataset::TDataSet* list = context_.tableObject(column.dropDown.lookupObject)) {
@@ -207,7 +212,7 @@ widgets::dialogs::FilterDialog* RegistersPage::filterDialog(int number) {
     if (!t.filterDialog) {
         dataset::TDataSet* data = table(number);
         if (!data) throw CommandAborted{};
-        t.filterDialog = new widgets::dialogs::FilterDialog(*data, t.spec->filter, this);
+        t.filterDialog = new widgets::dialogs::FilterDialog(*data, t.declaration->filter, this);
         t.filterDialog->setObjectName(QStringLiteral("wwFilterDialog%1").arg(number));
     }
     return t.filterDialog;
@@ -218,7 +223,7 @@ widgets::dialogs::SearchDialog* RegistersPage::searchDialog(int number) {
     if (!t.searchDialog) {
         dataset::TDataSet* data = table(number);
         if (!data) throw CommandAborted{};
-        t.searchDialog = new widgets::dialogs::SearchDialog(*data, t.spec->search, this);
+        t.searchDialog = new widgets::dialogs::SearchDialog(*data, t.declaration->search, this);
         t.searchDialog->setObjectName(QStringLiteral("wwLocateDialog%1").arg(number));
     }
     return t.searchDialog;

@@ -33,7 +33,7 @@ class FilterDialog;
 class SearchDialog;
 }  // namespace kvarnis::widgets::dialogs
 namespace kvarnis::views {
-struct RegisterTabSpec;
+struct RegisterTabDeclaration;
 }
 
 namespace kvarnis::registry {
@@ -81,7 +81,7 @@ class RegistersPage : public QWidget {
 
   private:
     struct Tab {
-        const views::RegisterTabSpec* spec = nullptr;
+        const views::RegisterTabDeclaration* declaration = nullptr;
         std::unique_ptr<dataset::TDataSource> source;
         widgets::grid::DBGrid* grid = nullptr;
         widgets::grid::DBNavigator* navigator = nullptr;
@@ -94,7 +94,7 @@ class RegistersPage : public QWidget {
     Tab& tab(int number) { return pages_[static_cast<std::size_t>(number - 1)]; }
     QWidget* buildTab(Tab& t);
     // The drop-down lists' record filters, switched on their table objects.
-    void switchDropDownFilters(const views::RegisterTabSpec& spec);
+    void switchDropDownFilters(const views::RegisterTabDeclaration& declaration);
     // Runs `command` inside the connection check.
     void guarded(const std::function<void()>& command);
 

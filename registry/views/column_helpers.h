@@ -6,33 +6,33 @@
 
 #include <string_view>
 
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::views::columns {
 
 using widgets::grid::CellEditor;
-using widgets::grid::ColumnSpec;
-using widgets::grid::DropDownSpec;
+using widgets::grid::ColumnDeclaration;
+using widgets::grid::DropDownDeclaration;
 using widgets::grid::LookupColumn;
 
 // A cell typed freely (text, number or date as the field is).
-constexpr ColumnSpec plain(std::string_view field, int width, std::string_view title,
-                           std::string_view group = {}) {
+constexpr ColumnDeclaration plain(std::string_view field, int width, std::string_view title,
+                                  std::string_view group = {}) {
     return {.field = field, .width = width, .title = title, .group = group};
 }
 
 // A spin box stepping by 0.01 (the error classes of the meters).
-constexpr ColumnSpec spin(std::string_view field, int width, std::string_view title,
-                          std::string_view group = {}) {
-    ColumnSpec c = plain(field, width, title, group);
+constexpr ColumnDeclaration spin(std::string_view field, int width, std::string_view title,
+                                 std::string_view group = {}) {
+    ColumnDeclaration c = plain(field, width, title, group);
     c.editor = CellEditor::Spin;
     return c;
 }
 
 // A dictionary drop-down that copies `list.valueField` into the field.
-constexpr ColumnSpec pick(std::string_view field, int width, std::string_view title,
-                          std::string_view group, DropDownSpec list) {
-    ColumnSpec c = plain(field, width, title, group);
+constexpr ColumnDeclaration pick(std::string_view field, int width, std::string_view title,
+                                 std::string_view group, DropDownDeclaration list) {
+    ColumnDeclaration c = plain(field, width, title, group);
     c.editor = CellEditor::DropDown;
     c.dropDown = list;
     return c;

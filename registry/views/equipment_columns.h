@@ -55,7 +55,7 @@ inline constexpr LookupColumn kAlarmSettings[] = {
     {"УставкаСигнализации", 50, "Уставка срабатывания сигнализации"}};
 
 // Tab 4, `UCHET3`.
-inline constexpr ColumnSpec kUchet3Columns[] = {
+inline constexpr ColumnDeclaration kUchet3Columns[] = {
     plain("НомерПП", 3, "№~п.п."),
     pick("ОсновноеОборудование", 20, "Наименование основного~оборудования", {},
          {"ABSTable28", "OsnOborudov", "ОсновноеОборудование", kNumberedEquipment}),
@@ -82,7 +82,7 @@ inline constexpr std::string_view kValveTightness =
 inline constexpr std::string_view kFlameFailure = "Защита по погасанию~факела каждой горелки";
 
 // Tab 5, `ZZU`: four groups of type, count and year of installation.
-inline constexpr ColumnSpec kZzuColumns[] = {
+inline constexpr ColumnDeclaration kZzuColumns[] = {
     plain("НомерПП", 3, "№~п.п."),
     pick("НаименованиеКотлоагрегата", 24, "Наименование котлоагрегата", {},
          {"ABSTable32", "NameKotloagregat", "НаименованиеКотлоагрегата", kBoilerUnits}),
@@ -107,7 +107,7 @@ inline constexpr ColumnSpec kZzuColumns[] = {
 };
 
 // Tab 6, `UCHET4`.
-inline constexpr ColumnSpec kUchet4Columns[] = {
+inline constexpr ColumnDeclaration kUchet4Columns[] = {
     plain("НомерПП", 3, "№~п.п."),
     pick("ОсновноеОборудование", 22, "Наименование основного~оборудования", {},
          {"ABSTable37", "OsnOborudov", "ОсновноеОборудование", kEquipment}),

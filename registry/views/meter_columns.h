@@ -32,7 +32,7 @@ inline constexpr LookupColumn kUchet2Parameters[] = {
 inline constexpr LookupColumn kUchet2Places[] = {{"Место установки", 50, "Место установки"}};
 
 // Tab 1, `UCHET`.
-inline constexpr ColumnSpec kUchetColumns[] = {
+inline constexpr ColumnDeclaration kUchetColumns[] = {
     pick("КодВида", 5, "Код~вида~изме-~рений", {},
          {"ABSTable11", "VidIzmeren", "N", kMarkedKindsWithCode, kMarkedKindsOnly}),
     pick("ИзмерПараметр", 30, "Наименование измеряемого параметра", {},
@@ -56,7 +56,7 @@ inline constexpr ColumnSpec kUchetColumns[] = {
 
 // Tab 2, `UCHET1`: pipelines and consumers instead of parameters and places,
 // plus the pipe's inner diameter and the secondary instrument's range.
-inline constexpr ColumnSpec kUchet1Columns[] = {
+inline constexpr ColumnDeclaration kUchet1Columns[] = {
     pick("КодВида", 5, "Код~вида~изме-~рений", {},
          {"ABSTable14", "VidIzmeren", "N", kMeasurementKinds}),
     pick("Трубопровод", 30, "Наименование~трубопровода", {},
@@ -80,7 +80,7 @@ inline constexpr ColumnSpec kUchet1Columns[] = {
 };
 
 // Tab 3, `UCHET2`.
-inline constexpr ColumnSpec kUchet2Columns[] = {
+inline constexpr ColumnDeclaration kUchet2Columns[] = {
     pick("КодВида", 3, "Код~вида~изме-~рений", {},
          {"ABSTable15", "VidIzmeren", "N", kMeasurementKinds}),
     pick("ИзмерПараметр", 30, "Наименование~измеряемого~параметра", {},

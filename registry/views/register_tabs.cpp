@@ -10,11 +10,11 @@ namespace {
 using widgets::dialogs::FilterSettings;
 using widgets::dialogs::MatchType;
 using widgets::dialogs::SearchSettings;
-using widgets::grid::ColumnSpec;
-using widgets::grid::GridSpec;
+using widgets::grid::ColumnDeclaration;
+using widgets::grid::GridDeclaration;
 
-constexpr GridSpec grid(std::string_view name, std::span<const ColumnSpec> columns,
-                        int titleLines) {
+constexpr GridDeclaration grid(std::string_view name, std::span<const ColumnDeclaration> columns,
+                               int titleLines) {
     return {.objectName = name, .columns = columns, .titleLines = titleLines};
 }
 
@@ -24,7 +24,7 @@ constexpr FilterSettings filterBy(std::string_view field) { return {.defaultFiel
 // The usual search: "Поиск" from the start of the value, not case-sensitive.
 constexpr SearchSettings searchBy(std::string_view field) { return {.defaultField = field}; }
 
-constexpr RegisterTabSpec kTabs[] = {
+constexpr RegisterTabDeclaration kTabs[] = {
     {.number = 1,
      .tabName = "tabDates",
      .caption = "Пиборы учета тепловой энергии (технический учет)",
@@ -149,10 +149,10 @@ constexpr RegisterTabSpec kTabs[] = {
 
 }  // namespace
 
-std::span<const RegisterTabSpec> registerTabs() { return kTabs; }
+std::span<const RegisterTabDeclaration> registerTabs() { return kTabs; }
 
-const RegisterTabSpec* registerTab(int number) {
-    for (const RegisterTabSpec& tab : kTabs) {
+const RegisterTabDeclaration* registerTab(int number) {
+    for (const RegisterTabDeclaration& tab : kTabs) {
         if (tab.number == number) return &tab;
     }
     return nullptr;

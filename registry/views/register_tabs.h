@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "platform/widgets/dialogs/dialog_settings.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::views {
 
-struct RegisterTabSpec {
+struct RegisterTabDeclaration {
     int number = 0;                 // 1..8 in tab order
     std::string_view tabName = {};  // "tabDates" ...
     std::string_view caption = {};  // "Пиборы учета тепловой энергии (технический учет)" ...
@@ -20,7 +20,7 @@ struct RegisterTabSpec {
     std::string_view table = {};        // "UCHET" ...
     // objectName "wwDBGrid1"..; every grid is editable, only tab 1's selects
     // whole rows.
-    widgets::grid::GridSpec grid = {};
+    widgets::grid::GridDeclaration grid = {};
     // The buttons "Импорт из MS Excel", "Удалить все", "Фильтр" and "Поиск".
     std::string_view importButton = {}, deleteAllButton = {}, filterButton = {}, searchButton = {};
     // Their hints: tab 1 only, "" elsewhere.
@@ -31,8 +31,8 @@ struct RegisterTabSpec {
 };
 
 // The eight tabs in tab order.
-std::span<const RegisterTabSpec> registerTabs();
+std::span<const RegisterTabDeclaration> registerTabs();
 // Tab 1..8, or nullptr.
-const RegisterTabSpec* registerTab(int number);
+const RegisterTabDeclaration* registerTab(int number);
 
 }  // namespace kvarnis::views

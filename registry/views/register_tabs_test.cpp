@@ -14,7 +14,7 @@ namespace {
 using schema::Page;
 using widgets::dialogs::MatchType;
 using widgets::grid::CellEditor;
-using widgets::grid::ColumnSpec;
+using widgets::grid::ColumnDeclaration;
 
 std::string str(std::string_view s) { return std::string(s); }
 
@@ -52,7 +52,7 @@ TEST(RegisterTabsTest, TabsCarryTheirNamesGridsButtonsAndWizards) {
     ASSERT_EQ(registerTabs().size(), std::size(kTabCases));
     for (const TabCase& c : kTabCases) {
         SCOPED_TRACE(c.number);
-        const RegisterTabSpec* tab = registerTab(c.number);
+        const RegisterTabDeclaration* tab = registerTab(c.number);
         ASSERT_NE(tab, nullptr);
         EXPECT_EQ(tab, &registerTabs()[static_cast<std::size_t>(c.number - 1)]);
         EXPECT_EQ(tab->number, c.number);
@@ -76,12 +76,12 @@ TEST(RegisterTabsTest, TabsCarryTheirNamesGridsButtonsAndWizards) {
 }
 
 TEST(RegisterTabsTest, EachTabShowsItsRegisterThroughItsOwnRegisterObject) {
-    for (const RegisterTabSpec& tab : registerTabs()) {
+    for (const RegisterTabDeclaration& tab : registerTabs()) {
         SCOPED_TRACE(tab.number);
         const schema::Table* table = schema::registerOnTab(tab.number);
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->name, tab.table);
-        const TableObjectSpec* object = findTableObject(tab.tableObject);
+        const TableObjectDeclaration* object = findTableObject(tab.tableObject);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->table, tab.table);
         EXPECT_EQ(object->exposes, Page::Register);
@@ -89,12 +89,12 @@ TEST(RegisterTabsTest, EachTabShowsItsRegisterThroughItsOwnRegisterObject) {
 }
 
 TEST(RegisterTabsTest, OnlyTheFirstTabsButtonsCarryHints) {
-    const RegisterTabSpec& first = *registerTab(1);
+    const RegisterTabDeclaration& first = *registerTab(1);
     EXPECT_EQ(first.importHint, "Импорт данных с помощью мастера из файлов MS Excel");
     EXPECT_EQ(first.deleteAllHint, "Удаление всех записей текущей таблицы");
     EXPECT_EQ(first.filterHint, "Фильтрация данных по любому полю");
     EXPECT_EQ(first.searchHint, "Поиск данных по любому полю");
-    for (const RegisterTabSpec& tab : registerTabs().subspan(1)) {
+    for (const RegisterTabDeclaration& tab : registerTabs().subspan(1)) {
         SCOPED_TRACE(tab.number);
         EXPECT_TRUE(tab.importHint.empty() && tab.deleteAllHint.empty() && tab.filterHint.empty() &&
                     tab.searchHint.empty());
@@ -129,7 +129,7 @@ constexpr DialogCase kDialogCases[] = {
 TEST(RegisterTabsTest, FilterAndSearchDialogsOpenOnAnExposedFieldOfTheRegister) {
     for (const DialogCase& c : kDialogCases) {
         SCOPED_TRACE(c.tab);
-        const RegisterTabSpec& tab = *registerTab(c.tab);
+        const RegisterTabDeclaration& tab = *registerTab(c.tab);
         EXPECT_EQ(tab.filter.caption, c.filterCaption);
         EXPECT_EQ(tab.filter.defaultField, c.filterField);
         EXPECT_EQ(tab.search.caption, c.searchCaption);
@@ -149,11 +149,11 @@ TEST(RegisterTabsTest, FilterAndSearchDialogsOpenOnAnExposedFieldOfTheRegister) 
 // The columns show every field the register page exposes, each once, and
 // nothing else; a field's declared label is its column's title.
 TEST(RegisterTabsTest, ColumnsAreTheRegistersExposedFieldsEachOnce) {
-    for (const RegisterTabSpec& tab : registerTabs()) {
+    for (const RegisterTabDeclaration& tab : registerTabs()) {
         SCOPED_TRACE(tab.number);
         const schema::Table& table = *schema::findTable(tab.table);
         std::set<std::string_view> shown;
-        for (const ColumnSpec& column : tab.grid.columns) {
+        for (const ColumnDeclaration& column : tab.grid.columns) {
             const schema::Field* field = schema::findField(table, column.field);
             ASSERT_NE(field, nullptr) << column.field;
             EXPECT_TRUE(field->isExposedOn(Page::Register)) << column.field;
@@ -174,10 +174,10 @@ TEST(RegisterTabsTest, ColumnsAreTheRegistersExposedFieldsEachOnce) {
 TEST(RegisterTabsTest, ZzuPersonalAndAsutpColumnsFollowTheStoredOrder) {
     for (int number : {5, 7, 8}) {
         SCOPED_TRACE(number);
-        const RegisterTabSpec& tab = *registerTab(number);
+        const RegisterTabDeclaration& tab = *registerTab(number);
         const schema::Table& table = *schema::findTable(tab.table);
         int previous = -1;
-        for (const ColumnSpec& column : tab.grid.columns) {
+        for (const ColumnDeclaration& column : tab.grid.columns) {
             const int position = schema::fieldPosition(table, column.field);
             EXPECT_GT(position, previous) << column.field;
             previous = position;
@@ -186,11 +186,11 @@ TEST(RegisterTabsTest, ZzuPersonalAndAsutpColumnsFollowTheStoredOrder) {
 }
 
 TEST(RegisterTabsTest, AGroupHeaderSpansOneRunOfConsecutiveColumns) {
-    for (const RegisterTabSpec& tab : registerTabs()) {
+    for (const RegisterTabDeclaration& tab : registerTabs()) {
         SCOPED_TRACE(tab.number);
         std::set<std::string_view> ended;
         std::string_view current;
-        for (const ColumnSpec& column : tab.grid.columns) {
+        for (const ColumnDeclaration& column : tab.grid.columns) {
             if (column.group == current) continue;
             if (!current.empty()) ended.insert(current);
             EXPECT_EQ(ended.count(column.group), 0u) << "reappears: " << column.group;
@@ -204,8 +204,8 @@ TEST(RegisterTabsTest, AGroupHeaderSpansOneRunOfConsecutiveColumns) {
 // field and filtering as the feed does.
 TEST(RegisterTabsTest, EditorsAgreeWithTheSchemasEditorsAndFeeds) {
     std::size_t dropDowns = 0;
-    for (const RegisterTabSpec& tab : registerTabs()) {
-        for (const ColumnSpec& column : tab.grid.columns) {
+    for (const RegisterTabDeclaration& tab : registerTabs()) {
+        for (const ColumnDeclaration& column : tab.grid.columns) {
             SCOPED_TRACE(str(tab.table) + "." + str(column.field));
             const schema::Field& field = *schema::findField(tab.table, column.field);
             EXPECT_EQ(column.editor == CellEditor::Spin, field.editor == schema::Editor::Spin);
@@ -234,12 +234,12 @@ TEST(RegisterTabsTest, EditorsAgreeWithTheSchemasEditorsAndFeeds) {
 // filters on. Together they use every object behind the registers.
 TEST(RegisterTabsTest, EachDropDownHasItsOwnObjectDeclaringTheFieldsItNeeds) {
     std::set<std::string_view> used;
-    for (const RegisterTabSpec& tab : registerTabs()) {
-        for (const ColumnSpec& column : tab.grid.columns) {
+    for (const RegisterTabDeclaration& tab : registerTabs()) {
+        for (const ColumnDeclaration& column : tab.grid.columns) {
             if (column.editor != CellEditor::DropDown) continue;
             SCOPED_TRACE(str(tab.table) + "." + str(column.field));
             const auto& list = column.dropDown;
-            const TableObjectSpec* object = findTableObject(list.lookupObject);
+            const TableObjectDeclaration* object = findTableObject(list.lookupObject);
             ASSERT_NE(object, nullptr) << list.lookupObject;
             EXPECT_EQ(object->table, list.table);
             EXPECT_TRUE(object->exposes == Page::RegisterDropDowns ||
@@ -266,8 +266,8 @@ TEST(RegisterTabsTest, EachDropDownHasItsOwnObjectDeclaringTheFieldsItNeeds) {
         }
     }
     std::set<std::string_view> behindRegisters;
-    for (const TableObjectSpec& spec : mainWindowTableObjects())
-        if (spec.exposes != Page::Register) behindRegisters.insert(spec.name);
+    for (const TableObjectDeclaration& declaration : mainWindowTableObjects())
+        if (declaration.exposes != Page::Register) behindRegisters.insert(declaration.name);
     EXPECT_EQ(used, behindRegisters);
 }
 
@@ -290,8 +290,8 @@ TEST(RegisterTabsTest, TitlesKeepTheProgramsOwnSpelling) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(str(c.field));
-        const ColumnSpec* column = nullptr;
-        for (const ColumnSpec& candidate : registerTab(c.tab)->grid.columns)
+        const ColumnDeclaration* column = nullptr;
+        for (const ColumnDeclaration& candidate : registerTab(c.tab)->grid.columns)
             if (candidate.field == c.field) column = &candidate;
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->title, c.title);

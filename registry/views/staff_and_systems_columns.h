@@ -30,7 +30,7 @@ inline constexpr LookupColumn kTopLevelSoftware[] = {
 inline constexpr std::string_view kEducation = "Образование";
 
 // Tab 7, `Personal`.
-inline constexpr ColumnSpec kPersonalColumns[] = {
+inline constexpr ColumnDeclaration kPersonalColumns[] = {
     plain("НомерПП", 3, "№~п.п."),
     plain("Фамилия", 33, "Фамилия"),
     plain("ГодРождения", 8, "Год~рождения"),
@@ -51,7 +51,7 @@ inline constexpr ColumnSpec kPersonalColumns[] = {
 
 // Tab 8, `ASUTP`: the counts of signals, protections, interlocks and
 // workstations are plain numbers.
-inline constexpr ColumnSpec kAsutpColumns[] = {
+inline constexpr ColumnDeclaration kAsutpColumns[] = {
     plain("НомерПП", 3, "№~п.п."),
     pick("Наименование", 25, "Наименование~АСУ ТП", {},
          {"ABSTable47", "NameASUTP", "НаименованиеАСУТП", kSystemNames}),

@@ -11,7 +11,7 @@ constexpr Page kDropDown = Page::RegisterDropDowns;
 // Open order of the main window. After the eight registers come the objects
 // behind the register drop-downs, roughly in tab order; which drop-down each
 // one serves is declared with the column lists (the *_columns.h files).
-constexpr TableObjectSpec kMainWindow[] = {
+constexpr TableObjectDeclaration kMainWindow[] = {
     {"ABSTable2", "UCHET", kRegister},
     {"ABSTable3", "UCHET1", kRegister},
     {"ABSTable4", "UCHET2", kRegister},
@@ -87,17 +87,17 @@ constexpr std::string_view kInstrumentFrame[] = {
 
 }  // namespace
 
-std::span<const TableObjectSpec> mainWindowTableObjects() { return kMainWindow; }
+std::span<const TableObjectDeclaration> mainWindowTableObjects() { return kMainWindow; }
 std::span<const std::string_view> dictionaryFrameTables() { return kDictionaryFrame; }
 std::span<const std::string_view> instrumentFrameTables() { return kInstrumentFrame; }
 
-const TableObjectSpec* findTableObject(std::string_view name) {
-    for (const TableObjectSpec& spec : kMainWindow) {
-        if (spec.name == name) return &spec;
+const TableObjectDeclaration* findTableObject(std::string_view name) {
+    for (const TableObjectDeclaration& declaration : kMainWindow) {
+        if (declaration.name == name) return &declaration;
     }
     return nullptr;
 }
 
-const TableObjectSpec& exportDialogTableObject() { return *findTableObject(kExportObject); }
+const TableObjectDeclaration& exportDialogTableObject() { return *findTableObject(kExportObject); }
 
 }  // namespace kvarnis::views

@@ -11,7 +11,7 @@
 
 namespace kvarnis::views {
 
-struct TableObjectSpec {
+struct TableObjectDeclaration {
     std::string_view name;   // "ABSTable2" ...
     std::string_view table;  // "UCHET" ...
     // Which page's field objects the object declares: Page::Register for the
@@ -23,7 +23,7 @@ struct TableObjectSpec {
 // The main window's table objects on the subdivision database, ABSTable2 ..
 // ABSTable50, in the fixed open order. Several objects name one table; each is
 // a cursor of its own.
-std::span<const TableObjectSpec> mainWindowTableObjects();
+std::span<const TableObjectDeclaration> mainWindowTableObjects();
 
 // The dictionaries frame's tables, ABSTable1..ABSTable30 in open order (entry i
 // is ABSTable<i+1>), and the instrument parameters frame's ABSTable1..ABSTable10.
@@ -31,10 +31,10 @@ std::span<const std::string_view> dictionaryFrameTables();
 std::span<const std::string_view> instrumentFrameTables();
 
 // The main window's object of that name (compared exactly), or nullptr.
-const TableObjectSpec* findTableObject(std::string_view name);
+const TableObjectDeclaration* findTableObject(std::string_view name);
 
 // The object the export dialog is bound to (ABSTable19 on `Marki`). It also
 // serves one register drop-down; it declares only `Marki`.`NameMarki`.
-const TableObjectSpec& exportDialogTableObject();
+const TableObjectDeclaration& exportDialogTableObject();
 
 }  // namespace kvarnis::views

@@ -25,8 +25,9 @@ TEST(TableObjectsTest, ListsHaveTheirLengthsAndNameTablesOfTheSubdivisionDatabas
     EXPECT_EQ(dictionaryFrameTables().size(), 30u);
     EXPECT_EQ(instrumentFrameTables().size(), 10u);
 
-    for (const TableObjectSpec& spec : mainWindowTableObjects())
-        EXPECT_TRUE(inSubdivisionDatabase(spec.table)) << spec.name << " " << spec.table;
+    for (const TableObjectDeclaration& declaration : mainWindowTableObjects())
+        EXPECT_TRUE(inSubdivisionDatabase(declaration.table))
+            << declaration.name << " " << declaration.table;
     for (auto list : {dictionaryFrameTables(), instrumentFrameTables()}) {
         for (std::string_view table : list) EXPECT_TRUE(inSubdivisionDatabase(table)) << table;
     }
@@ -34,10 +35,10 @@ TEST(TableObjectsTest, ListsHaveTheirLengthsAndNameTablesOfTheSubdivisionDatabas
 
 TEST(TableObjectsTest, MainWindowObjectsAreNumberedFromTwoAndFoundByName) {
     int n = 2;
-    for (const TableObjectSpec& spec : mainWindowTableObjects()) {
+    for (const TableObjectDeclaration& declaration : mainWindowTableObjects()) {
         const std::string name = "ABSTable" + std::to_string(n++);
-        EXPECT_EQ(spec.name, name);
-        EXPECT_EQ(findTableObject(name), &spec);
+        EXPECT_EQ(declaration.name, name);
+        EXPECT_EQ(findTableObject(name), &declaration);
     }
     EXPECT_EQ(findTableObject("ABSTable1"), nullptr);  // `Pred`, on the start database
     EXPECT_EQ(findTableObject("ABSTable51"), nullptr);
@@ -65,7 +66,8 @@ TEST(TableObjectsTest, TheEightRegistersComeFirstAndExposeTheRegisterPage) {
 
 TEST(TableObjectsTest, DictionariesOpenedMoreThanOnceHaveOneObjectPerDropDown) {
     std::map<std::string_view, int> count;
-    for (const TableObjectSpec& spec : mainWindowTableObjects()) ++count[spec.table];
+    for (const TableObjectDeclaration& declaration : mainWindowTableObjects())
+        ++count[declaration.table];
     const std::map<std::string_view, int> expected = {
         {"Marki", 9}, {"VidIzmeren", 3}, {"Parametr", 2}, {"MestoUstanov", 2}, {"OsnOborudov", 2},
     };
@@ -76,13 +78,13 @@ TEST(TableObjectsTest, DictionariesOpenedMoreThanOnceHaveOneObjectPerDropDown) {
 }
 
 TEST(TableObjectsTest, TheExportDialogsObjectDeclaresOnlyTheInstrumentName) {
-    const TableObjectSpec& exportObject = exportDialogTableObject();
+    const TableObjectDeclaration& exportObject = exportDialogTableObject();
     EXPECT_EQ(exportObject.name, "ABSTable19");
     EXPECT_EQ(exportObject.table, "Marki");
     EXPECT_EQ(exportObject.exposes, Page::ExportDialog);
     int exportObjects = 0;
-    for (const TableObjectSpec& spec : mainWindowTableObjects())
-        exportObjects += spec.exposes == Page::ExportDialog;
+    for (const TableObjectDeclaration& declaration : mainWindowTableObjects())
+        exportObjects += declaration.exposes == Page::ExportDialog;
     EXPECT_EQ(exportObjects, 1);
 
     const auto fields =

@@ -74,17 +74,18 @@ Workspace::Workspace(std::filesystem::path programFolder)
     predTable_->SetDatabaseName("Data");
     predTable_->SetTableName("Pred");
 
-    for (const views::TableObjectSpec& spec : views::mainWindowTableObjects()) {
-        auto table = std::make_unique<engine::TABSTable>(std::string(spec.name));
+    for (const views::TableObjectDeclaration& declaration : views::mainWindowTableObjects()) {
+        auto table = std::make_unique<engine::TABSTable>(std::string(declaration.name));
         table->SetSessionName("s2");
         table->SetDatabaseName("DataWork");
-        table->SetTableName(ansi(spec.table));
+        table->SetTableName(ansi(declaration.table));
         // Registers and the export dialog's object show only the fields their
         // pages declare; the dictionaries behind drop-downs keep every field,
         // as their lists and record filters may name any of them.
-        if (spec.exposes == schema::Page::Register || spec.exposes == schema::Page::ExportDialog) {
-            if (const schema::Table* description = schema::findTable(spec.table))
-                declareExposedFields(*table, *description, spec.exposes);
+        if (declaration.exposes == schema::Page::Register ||
+            declaration.exposes == schema::Page::ExportDialog) {
+            if (const schema::Table* description = schema::findTable(declaration.table))
+                declareExposedFields(*table, *description, declaration.exposes);
         }
         tables_.push_back(std::move(table));
     }

@@ -66,8 +66,8 @@ class WorkspaceTest : public ::testing::Test {
 
     static std::vector<std::string> mainList() {
         std::vector<std::string> names;
-        for (const auto& spec : views::mainWindowTableObjects())
-            names.push_back(std::string(spec.name) + ":" + std::string(spec.table));
+        for (const auto& declaration : views::mainWindowTableObjects())
+            names.push_back(std::string(declaration.name) + ":" + std::string(declaration.table));
         return names;
     }
     static std::vector<std::string> frameList(const std::string& prefix,

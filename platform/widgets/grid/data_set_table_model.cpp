@@ -127,7 +127,7 @@ class DataSetTableModel::ReadScope {
 
 // --- Set-up ----------------------------------------------------------------------------
 
-DataSetTableModel::DataSetTableModel(std::span<const ColumnSpec> columns, QObject* parent)
+DataSetTableModel::DataSetTableModel(std::span<const ColumnDeclaration> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns), link_(std::make_unique<Link>(*this)) {
     fields_.assign(columns_.size(), nullptr);
 }
@@ -445,7 +445,7 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant DataSetTableModel::cellData(const QModelIndex& index, int role) const {
     const int row = index.row(), column = index.column();
-    const ColumnSpec& spec = columns_[static_cast<std::size_t>(column)];
+    const ColumnDeclaration& declaration = columns_[static_cast<std::size_t>(column)];
     const bool rejected = rejected_.row == row && rejected_.column == column;
     switch (role) {
         case Qt::DisplayRole:
@@ -483,15 +483,16 @@ QVariant DataSetTableModel::cellData(const QModelIndex& index, int role) const {
             return mark;
         }
         case Qt::TextAlignmentRole: {
-            if (spec.editor == CellEditor::CheckBox) return int(Qt::AlignCenter);
+            if (declaration.editor == CellEditor::CheckBox) return int(Qt::AlignCenter);
             const TField* f = field(column);
             return int(f ? alignmentOf(*f) : Qt::AlignLeft | Qt::AlignVCenter);
         }
         case Qt::CheckStateRole: {
-            if (spec.editor != CellEditor::CheckBox) return {};
+            if (declaration.editor != CellEditor::CheckBox) return {};
             const QString shown = cellAt(row, column).display;
-            bool checked = shown == utf8Text(spec.checkedValue);
-            for (std::string_view other : spec.otherCheckedValues) checked = checked || shown == utf8Text(other);
+            bool checked = shown == utf8Text(declaration.checkedValue);
+            for (std::string_view other : declaration.otherCheckedValues)
+                checked = checked || shown == utf8Text(other);
             return checked ? Qt::Checked : Qt::Unchecked;
         }
         default:
@@ -527,17 +528,20 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
         }
     }
     if (section < 0 || section >= columnCount()) return {};
-    const ColumnSpec& spec = columns_[static_cast<std::size_t>(section)];
-    const QString title = titleText(spec.title.empty() ? spec.field : spec.title);
+    const ColumnDeclaration& declaration = columns_[static_cast<std::size_t>(section)];
+    const QString title =
+        titleText(declaration.title.empty() ? declaration.field : declaration.title);
     switch (role) {
         case Qt::DisplayRole:
             return title;
         case GroupTitleRole:
-            return titleText(spec.group);
+            return titleText(declaration.group);
         case FieldNameRole:
-            return utf8Text(spec.field);
+            return utf8Text(declaration.field);
         case Qt::AccessibleTextRole:
-            return spec.group.empty() ? title : titleText(spec.group) + QLatin1Char('\n') + title;
+            return declaration.group.empty()
+                       ? title
+                       : titleText(declaration.group) + QLatin1Char('\n') + title;
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
         default:
@@ -559,10 +563,11 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || !isActive() || !(flags(index) & Qt::ItemIsEditable)) return false;
     if (role == Qt::CheckStateRole) {
-        const ColumnSpec& spec = columns_[static_cast<std::size_t>(index.column())];
-        if (spec.editor != CellEditor::CheckBox) return false;
+        const ColumnDeclaration& declaration = columns_[static_cast<std::size_t>(index.column())];
+        if (declaration.editor != CellEditor::CheckBox) return false;
         const bool checked = value.toInt() == Qt::Checked;
-        return writeCell(index, utf8Text(checked ? spec.checkedValue : spec.uncheckedValue),
+        return writeCell(index,
+                         utf8Text(checked ? declaration.checkedValue : declaration.uncheckedValue),
                          Qt::EditRole);
     }
     if (role != Qt::EditRole) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // DataSetTableModel: the one table model every grid shows a dataset through.
 // It follows a TDataSource with a data link of its own and shows the declared
-// columns (ColumnSpec) over the dataset's shown records, one row per record
+// columns (ColumnDeclaration) over the dataset's shown records, one row per record
 // in the dataset's order: rowCount() is the dataset's RecordCount().
 //
 // Reading. Only rows a view asks for are read, in blocks of kBlockRows
@@ -53,7 +53,7 @@
 #include <vector>
 
 #include "platform/dataset/dataset_types.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 #include "platform/widgets/grid/row_block_cache.h"
 
 class QWidget;
@@ -101,7 +101,8 @@ class DataSetTableModel : public QAbstractTableModel {
     static constexpr int kMaxBlocks = 32;
 
     // `columns` must outlive the model (they are the declared constant data).
-    explicit DataSetTableModel(std::span<const ColumnSpec> columns, QObject* parent = nullptr);
+    explicit DataSetTableModel(std::span<const ColumnDeclaration> columns,
+                               QObject* parent = nullptr);
     ~DataSetTableModel() override;
 
     void setDataSource(dataset::TDataSource* source);
@@ -117,7 +118,7 @@ class DataSetTableModel : public QAbstractTableModel {
     // The window messages are shown over.
     void setMessageParent(QWidget* parent) { messageParent_ = parent; }
 
-    std::span<const ColumnSpec> columns() const { return columns_; }
+    std::span<const ColumnDeclaration> columns() const { return columns_; }
     // The field shown in `column`; nullptr when closed or the dataset has no such field.
     dataset::TField* field(int column) const;
     // The column showing `fieldName` (compared as the engine compares names); -1 when none.
@@ -239,7 +240,7 @@ class DataSetTableModel : public QAbstractTableModel {
     // Shows the failure unless it is the silent abort; always answers false.
     bool fail(const std::exception& error) const;
 
-    std::span<const ColumnSpec> columns_;
+    std::span<const ColumnDeclaration> columns_;
     RowMarker rowMarker_;
     std::unique_ptr<Link> link_;
     std::vector<dataset::TField*> fields_;  // by column

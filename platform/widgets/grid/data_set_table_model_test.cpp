@@ -13,7 +13,7 @@ namespace {
 
 using namespace testing;
 
-constexpr ColumnSpec kPeopleColumns[] = {
+constexpr ColumnDeclaration kPeopleColumns[] = {
     {.field = "ID", .width = 5, .title = "Код~записи"},
     {.field = "NAME", .width = 20, .title = "Имя", .group = "Человек~в списке"},
     {.field = "CITY", .width = 10, .title = "Город", .group = "Человек~в списке"},
@@ -242,7 +242,8 @@ TEST(DataSetTableModel, HeaderDataComesFromTheColumns) {
 }
 
 TEST(DataSetTableModel, AMemoCellsHintIsItsWholeText) {
-    static constexpr ColumnSpec kNotes[] = {{.field = "NOTE", .width = 10, .title = "Примечание"}};
+    static constexpr ColumnDeclaration kNotes[] = {
+        {.field = "NOTE", .width = 10, .title = "Примечание"}};
     dataset::TMemoryDataSet notes;
     notes.FieldDefs().Add("NOTE", dataset::ftMemo);
     notes.AddRow({TFieldValue(ansi("Длинный текст примечания"))});

@@ -41,20 +41,20 @@ bool editingState(const dataset::TDataSet* ds) {
 
 }  // namespace
 
-DBGrid::DBGrid(const GridSpec& spec, LookupResolver lookups, QWidget* parent)
+DBGrid::DBGrid(const GridDeclaration& declaration, LookupResolver lookups, QWidget* parent)
     : QTableView(parent),
-      spec_(spec),
-      model_(new DataSetTableModel(spec.columns, this)),
+      declaration_(declaration),
+      model_(new DataSetTableModel(declaration.columns, this)),
       header_(new GroupedHeaderView(this)),
       hint_(new CellHintWindow(this)) {
-    setObjectName(
-        QString::fromUtf8(spec.objectName.data(), static_cast<qsizetype>(spec.objectName.size())));
+    setObjectName(QString::fromUtf8(declaration.objectName.data(),
+                                    static_cast<qsizetype>(declaration.objectName.size())));
     setAccessibleName(objectName());
-    model_->setEditable(spec.editable);
+    model_->setEditable(declaration.editable);
     model_->setMessageParent(this);
     setHorizontalHeader(header_);
     setModel(model_);
-    applySpec();
+    applyDeclaration();
     installDelegates(lookups);
 
     connect(header_, &GroupedHeaderView::titleClicked, this, &DBGrid::titleButtonClicked);
@@ -83,16 +83,17 @@ int DBGrid::columnWidthFor(int characters) const {
     return fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + kColumnMargin;
 }
 
-void DBGrid::applySpec() {
-    header_->setTitleLines(spec_.titleLines);
+void DBGrid::applyDeclaration() {
+    header_->setTitleLines(declaration_.titleLines);
     header_->setSectionResizeMode(QHeaderView::Interactive);
     header_->setStretchLastSection(false);
     for (int c = 0; c < model_->columnCount(); ++c)
-        header_->resizeSection(c, columnWidthFor(spec_.columns[static_cast<std::size_t>(c)].width));
+        header_->resizeSection(
+            c, columnWidthFor(declaration_.columns[static_cast<std::size_t>(c)].width));
 
     QHeaderView* indicator = verticalHeader();
-    indicator->setSectionResizeMode(spec_.multiSelect ? QHeaderView::Interactive
-                                                      : QHeaderView::Fixed);
+    indicator->setSectionResizeMode(declaration_.multiSelect ? QHeaderView::Interactive
+                                                             : QHeaderView::Fixed);
     indicator->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
     indicator->setDefaultAlignment(Qt::AlignCenter);
     indicator->setSectionsClickable(false);
@@ -109,12 +110,12 @@ void DBGrid::applySpec() {
         if (corner->accessibleName().isEmpty())
             corner->setAccessibleName(QStringLiteral("Угол таблицы"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTextElideMode(spec_.ellipsis ? Qt::ElideRight : Qt::ElideNone);
-    setSelectionMode(spec_.multiSelect ? QAbstractItemView::ContiguousSelection
-                                       : QAbstractItemView::SingleSelection);
+    setTextElideMode(declaration_.ellipsis ? Qt::ElideRight : Qt::ElideNone);
+    setSelectionMode(declaration_.multiSelect ? QAbstractItemView::ContiguousSelection
+                                              : QAbstractItemView::SingleSelection);
     setSelectionBehavior(selectsRows() ? QAbstractItemView::SelectRows
                                        : QAbstractItemView::SelectItems);
-    setEditTriggers(spec_.editable
+    setEditTriggers(declaration_.editable
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
                         : QAbstractItemView::NoEditTriggers);
@@ -123,7 +124,7 @@ void DBGrid::applySpec() {
 void DBGrid::installDelegates(const LookupResolver& lookups) {
     setItemDelegate(new CellDelegate(this));
     for (int c = 0; c < model_->columnCount(); ++c) {
-        const ColumnSpec& column = spec_.columns[static_cast<std::size_t>(c)];
+        const ColumnDeclaration& column = declaration_.columns[static_cast<std::size_t>(c)];
         switch (column.editor) {
             case CellEditor::DropDown:
                 if (dataset::TDataSet* dictionary = lookups ? lookups(column.dropDown) : nullptr)
@@ -277,7 +278,7 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
 
 bool DBGrid::deleteCurrentRecord() {
     dataset::TDataSet* ds = dataSet();
-    if (!model_->isActive() || !spec_.editable ||
+    if (!model_->isActive() || !declaration_.editable ||
         (ds->IsEmpty() && ds->State() != dataset::dsInsert))
         return false;
     if (!confirmRecordDelete(this)) return false;
@@ -307,7 +308,7 @@ bool DBGrid::cancelCurrentChanges() {
 
 bool DBGrid::appendRecord() {
     dataset::TDataSet* ds = dataSet();
-    if (!model_->isActive() || !spec_.editable || !ds->CanModify()) return false;
+    if (!model_->isActive() || !declaration_.editable || !ds->CanModify()) return false;
     // One new record at a time: an untouched one is not followed by another.
     if (ds->State() == dataset::dsInsert && !ds->Modified()) return false;
     return model_->appendRecord();

@@ -1,14 +1,14 @@
 #pragma once
-// DBGrid: the data grid of the pages, built from a declared GridSpec over a
+// DBGrid: the data grid of the pages, built from a declared GridDeclaration over a
 // TDataSource (through a DataSetTableModel).
 //
 // Layout: the grouped two-level column header (titleLines lines tall, title
 // clicks emitted as titleButtonClicked), a record indicator in the vertical
 // header (current row, edit and insert marks), resizable columns as wide as
 // their declared characters, grid lines, word-wrapped cells, the horizontal
-// scroll bar always shown, whole-row selection when the GridSpec asks for it
+// scroll bar always shown, whole-row selection when the GridDeclaration asks for it
 // (and with Shift a run of several rows for a multi-select grid, whose row
-// heights can then be dragged), "…" for cut-off text when the GridSpec asks.
+// heights can then be dragged), "…" for cut-off text when the GridDeclaration asks.
 //
 // Behaviour: the view's current row is the dataset's current record; moving
 // to another row posts the record left (an unchanged new record is
@@ -27,7 +27,7 @@
 #include <functional>
 
 #include "platform/widgets/grid/cell_hint_window.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::dataset {
 class TDataSet;
@@ -41,7 +41,7 @@ class GroupedHeaderView;
 
 // The dataset that serves a drop-down's list; nullptr leaves the column a
 // plain text column.
-using LookupResolver = std::function<dataset::TDataSet*(const DropDownSpec&)>;
+using LookupResolver = std::function<dataset::TDataSet*(const DropDownDeclaration&)>;
 
 class DBGrid : public QTableView {
     Q_OBJECT
@@ -49,15 +49,16 @@ class DBGrid : public QTableView {
     // Blank pixels a column gets besides its declared characters.
     static constexpr int kColumnMargin = 8;
 
-    // `spec` must outlive the grid (it is the declared constant data).
-    explicit DBGrid(const GridSpec& spec, LookupResolver lookups = {}, QWidget* parent = nullptr);
+    // `declaration` must outlive the grid (it is the declared constant data).
+    explicit DBGrid(const GridDeclaration& declaration, LookupResolver lookups = {},
+                    QWidget* parent = nullptr);
     ~DBGrid() override;
 
     void setDataSource(dataset::TDataSource* source);
     dataset::TDataSource* dataSource() const;
     dataset::TDataSet* dataSet() const;
 
-    const GridSpec& gridSpec() const { return spec_; }
+    const GridDeclaration& gridDeclaration() const { return declaration_; }
     DataSetTableModel* dataModel() const { return model_; }
     GroupedHeaderView* groupedHeader() const { return header_; }
     // The width a column of `characters` characters gets in this grid's font.
@@ -96,8 +97,8 @@ class DBGrid : public QTableView {
     bool viewportEvent(QEvent* event) override;
 
   private:
-    bool selectsRows() const { return spec_.rowSelect || spec_.multiSelect; }
-    void applySpec();
+    bool selectsRows() const { return declaration_.rowSelect || declaration_.multiSelect; }
+    void applyDeclaration();
     void installDelegates(const LookupResolver& lookups);
     // Puts the view's current cell on the model's current row (or on the cell
     // with rejected input, whose editor opens again).
@@ -109,7 +110,7 @@ class DBGrid : public QTableView {
     // Commits the open editor (the dataset is about to post); false when its input is refused.
     bool commitOpenEditor();
 
-    const GridSpec& spec_;
+    const GridDeclaration& declaration_;
     DataSetTableModel* model_;
     GroupedHeaderView* header_;
     CellHintWindow* hint_;

@@ -19,12 +19,12 @@ namespace {
 
 using namespace testing;
 
-constexpr ColumnSpec kPeopleColumns[] = {
+constexpr ColumnDeclaration kPeopleColumns[] = {
     {.field = "ID", .width = 5, .title = "№~п.п."},
     {.field = "NAME", .width = 20, .title = "Имя", .group = "Человек"},
     {.field = "CITY", .width = 10, .title = "Город", .group = "Человек"},
 };
-constexpr GridSpec kPeopleGrid{
+constexpr GridDeclaration kPeopleGrid{
     .objectName = "wwDBGrid7", .columns = kPeopleColumns, .titleLines = 4, .rowSelect = true};
 
 class DBGridTest : public ::testing::Test {
@@ -62,7 +62,7 @@ class DBGridTest : public ::testing::Test {
     DBGrid grid;
 };
 
-TEST_F(DBGridTest, IsBuiltFromItsSpec) {
+TEST_F(DBGridTest, IsBuiltFromItsDeclaration) {
     EXPECT_EQ(grid.objectName(), "wwDBGrid7");
     EXPECT_FALSE(grid.accessibleName().isEmpty());
     const int digit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -82,7 +82,7 @@ TEST_F(DBGridTest, IsBuiltFromItsSpec) {
     EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toString(), kBrowseMark);
 
-    static constexpr GridSpec kReadOnly{.columns = kPeopleColumns, .editable = false};
+    static constexpr GridDeclaration kReadOnly{.columns = kPeopleColumns, .editable = false};
     DBGrid readOnly(kReadOnly);
     EXPECT_EQ(readOnly.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(readOnly.selectionBehavior(), QAbstractItemView::SelectItems);
@@ -93,10 +93,10 @@ TEST_F(DBGridTest, AMultiSelectGridSelectsARunOfRowsWithShiftAndCutTextEndsInAnE
     EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(grid.textElideMode(), Qt::ElideNone);
 
-    static constexpr GridSpec kMulti{.objectName = "wwDBGrid21",
-                                     .columns = kPeopleColumns,
-                                     .multiSelect = true,
-                                     .ellipsis = true};
+    static constexpr GridDeclaration kMulti{.objectName = "wwDBGrid21",
+                                            .columns = kPeopleColumns,
+                                            .multiSelect = true,
+                                            .ellipsis = true};
     DBGrid multi(kMulti);
     multi.setDataSource(&people.source);
     multi.resize(600, 400);
@@ -307,9 +307,10 @@ TEST(DBGridHints, TheDefaultSizingWrapsAndKeepsLargeObjectHintsNarrow) {
     notes.Open();
     dataset::TDataSource source;
     source.SetDataSet(&notes);
-    static constexpr ColumnSpec kColumns[] = {{.field = "NAME", .width = 8, .title = "Имя"},
-                                              {.field = "NOTE", .width = 8, .title = "Примечание"}};
-    static constexpr GridSpec kGrid{.columns = kColumns};
+    static constexpr ColumnDeclaration kColumns[] = {
+        {.field = "NAME", .width = 8, .title = "Имя"},
+        {.field = "NOTE", .width = 8, .title = "Примечание"}};
+    static constexpr GridDeclaration kGrid{.columns = kColumns};
     DBGrid grid(kGrid);
     grid.setDataSource(&source);
     grid.resize(400, 200);

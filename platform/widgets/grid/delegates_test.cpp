@@ -24,7 +24,7 @@ constexpr LookupColumn kKindColumns[] = {
     {.field = "N", .width = 3, .title = "Код"},
     {.field = "VidIzmeren", .width = 50, .title = "Вид измерения"},
 };
-constexpr ColumnSpec kRegisterColumns[] = {
+constexpr ColumnDeclaration kRegisterColumns[] = {
     {.field = "КодВида",
      .width = 5,
      .title = "Код~вида",
@@ -41,7 +41,7 @@ constexpr ColumnSpec kRegisterColumns[] = {
      .checkedValue = "Да",
      .uncheckedValue = "Нет"},
 };
-constexpr GridSpec kRegisterGrid{
+constexpr GridDeclaration kRegisterGrid{
     .objectName = "wwDBGrid1", .columns = kRegisterColumns, .titleLines = 4};
 
 // The dictionary of measurement kinds; Namber 1 marks the kinds of tab 1.
@@ -67,8 +67,8 @@ struct Kinds {
 class DelegatesTest : public ::testing::Test {
   protected:
     DelegatesTest()
-        : grid(kRegisterGrid, [this](const DropDownSpec& spec) -> dataset::TDataSet* {
-              return spec.lookupObject == "ABSTable11" ? &kinds.table : nullptr;
+        : grid(kRegisterGrid, [this](const DropDownDeclaration& declaration) -> dataset::TDataSet* {
+              return declaration.lookupObject == "ABSTable11" ? &kinds.table : nullptr;
           }) {
         dataset::testing::UseTestRegionalSettings();
         table.FieldDefs().Add(ansi("КодВида"), dataset::ftString, 50);

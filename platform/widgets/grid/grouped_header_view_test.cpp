@@ -16,7 +16,7 @@ using dataset::TFieldValue;
 
 // Five columns: one without a group, two under "Датчик", one more without a
 // group, then one whose group is written on two lines.
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnDeclaration kColumns[] = {
     {.field = "КодВида", .width = 5, .title = "Код~вида"},
     {.field = "Тип1", .width = 20, .title = "Тип", .group = "Датчик (первичный прибор)"},
     {.field = "Завод№1", .width = 8, .title = "Завод. №", .group = "Датчик (первичный прибор)"},
@@ -26,7 +26,7 @@ constexpr ColumnSpec kColumns[] = {
 
 struct HeaderFixture {
     HeaderFixture() {
-        for (const ColumnSpec& column : kColumns)
+        for (const ColumnDeclaration& column : kColumns)
             table.FieldDefs().Add(testing::ansi(column.field), dataset::ftString, 20);
         table.AddRow({TFieldValue("1"), TFieldValue("2"), TFieldValue("3"), TFieldValue("4"),
                       TFieldValue("5")});
@@ -70,7 +70,7 @@ TEST(GroupedHeaderView, IsTitleLinesTallWithABandForTheTallestGroup) {
     EXPECT_EQ(f.header->groupBandHeight(), 2 * line + 4);
     EXPECT_FALSE(f.view.grab().isNull());
 
-    static constexpr ColumnSpec kPlain[] = {{.field = "A", .title = "A"}};
+    static constexpr ColumnDeclaration kPlain[] = {{.field = "A", .title = "A"}};
     DataSetTableModel plain(kPlain);
     f.view.setModel(&plain);
     EXPECT_EQ(f.header->groupBandHeight(), 0);

@@ -6,19 +6,21 @@
 
 namespace kvarnis::widgets::grid {
 
-LookupDelegate::LookupDelegate(dataset::TDataSet* dictionary, const DropDownSpec& spec,
-                               QObject* parent)
-    : CellDelegate(parent), spec_(spec), source_(std::make_unique<dataset::TDataSource>()) {
-    for (const LookupColumn& column : spec_.columns)
+LookupDelegate::LookupDelegate(dataset::TDataSet* dictionary,
+                               const DropDownDeclaration& declaration, QObject* parent)
+    : CellDelegate(parent),
+      declaration_(declaration),
+      source_(std::make_unique<dataset::TDataSource>()) {
+    for (const LookupColumn& column : declaration_.columns)
         listColumns_.push_back(
-            ColumnSpec{.field = column.field, .width = column.width, .title = column.title});
+            ColumnDeclaration{.field = column.field, .width = column.width, .title = column.title});
     valueColumn_ = -1;
     for (std::size_t c = 0; c < listColumns_.size(); ++c)
-        if (listColumns_[c].field == spec_.valueField) valueColumn_ = static_cast<int>(c);
+        if (listColumns_[c].field == declaration_.valueField) valueColumn_ = static_cast<int>(c);
     if (valueColumn_ < 0) {
         // The value is not among the listed columns: it is read in a hidden one.
         valueColumn_ = static_cast<int>(listColumns_.size());
-        listColumns_.push_back(ColumnSpec{.field = spec_.valueField});
+        listColumns_.push_back(ColumnDeclaration{.field = declaration_.valueField});
     }
     list_ = std::make_unique<DataSetTableModel>(listColumns_);
     list_->setEditable(false);
@@ -35,9 +37,9 @@ dataset::TDataSet* LookupDelegate::dictionary() const { return source_->DataSet(
 
 QWidget* LookupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex& index) const {
-    auto* editor = new LookupEditor(list_.get(), valueColumn_, spec_.columns, parent);
+    auto* editor = new LookupEditor(list_.get(), valueColumn_, declaration_.columns, parent);
     editor->setFrame(false);
-    editor->setSearchOnBackspace(spec_.searchOnBackspace);
+    editor->setSearchOnBackspace(declaration_.searchOnBackspace);
     nameEditor(editor, index);
     auto* self = const_cast<LookupDelegate*>(this);
     connect(editor, &LookupEditor::picked, self, [self, editor] {

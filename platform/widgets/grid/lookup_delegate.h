@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/widgets/grid/cell_delegate.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::dataset {
 class TDataSet;
@@ -23,13 +23,13 @@ class DataSetTableModel;
 class LookupDelegate : public CellDelegate {
     Q_OBJECT
   public:
-    // `spec` must outlive the delegate (it is the declared constant data).
-    LookupDelegate(dataset::TDataSet* dictionary, const DropDownSpec& spec,
+    // `declaration` must outlive the delegate (it is the declared constant data).
+    LookupDelegate(dataset::TDataSet* dictionary, const DropDownDeclaration& declaration,
                    QObject* parent = nullptr);
     ~LookupDelegate() override;
 
     dataset::TDataSet* dictionary() const;
-    const DropDownSpec& dropDownSpec() const { return spec_; }
+    const DropDownDeclaration& dropDownDeclaration() const { return declaration_; }
     // The list the drop-down shows, and its column holding valueField.
     DataSetTableModel* listModel() const { return list_.get(); }
     int valueColumn() const { return valueColumn_; }
@@ -41,8 +41,8 @@ class LookupDelegate : public CellDelegate {
                       const QModelIndex& index) const override;
 
   private:
-    const DropDownSpec& spec_;
-    std::vector<ColumnSpec> listColumns_;
+    const DropDownDeclaration& declaration_;
+    std::vector<ColumnDeclaration> listColumns_;
     int valueColumn_ = 0;
     std::unique_ptr<dataset::TDataSource> source_;
     std::unique_ptr<DataSetTableModel> list_;

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <span>
 
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 class QTableView;
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace testing;
 
-constexpr ColumnSpec kPeopleColumns[] = {
+constexpr ColumnDeclaration kPeopleColumns[] = {
     {.field = "ID", .width = 5, .title = "Код"},
     {.field = "NAME", .width = 20, .title = "Имя"},
     {.field = "CITY", .width = 10, .title = "Город"},
@@ -114,7 +114,7 @@ TEST_F(ModelEditing, ARefusedPostKeepsTheRowInEditWithTheInputAndShowsTheFailure
 
 TEST_F(ModelEditing, NumbersAndCheckStatesAreStoredThroughTheFieldsSetters) {
     dataset::testing::UseTestRegionalSettings();
-    static constexpr ColumnSpec kColumns[] = {
+    static constexpr ColumnDeclaration kColumns[] = {
         {.field = "CLASS", .width = 5, .title = "Класс", .editor = CellEditor::Spin},
         {.field = "VALUE", .width = 8, .title = "Значение", .editor = CellEditor::Spin},
         {.field = "MARK",
@@ -149,7 +149,7 @@ TEST_F(ModelEditing, NumbersAndCheckStatesAreStoredThroughTheFieldsSetters) {
 
 TEST_F(ModelEditing, FurtherCheckedValuesShowCheckedAndTheBoxWritesItsOwn) {
     static constexpr std::string_view kOlder[] = {"Yes"};
-    static constexpr ColumnSpec kColumns[] = {
+    static constexpr ColumnDeclaration kColumns[] = {
         {.field = "MARK",
          .width = 3,
          .title = "Метка",
@@ -170,7 +170,8 @@ TEST_F(ModelEditing, FurtherCheckedValuesShowCheckedAndTheBoxWritesItsOwn) {
     const Qt::CheckState expected[] = {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked,
                                        Qt::Unchecked};
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ(marks.data(marks.index(row, 0), Qt::CheckStateRole).toInt(), expected[row]) << row;
+        EXPECT_EQ(marks.data(marks.index(row, 0), Qt::CheckStateRole).toInt(), expected[row])
+            << row;
     // Clearing and checking an older value writes the column's own spellings.
     ASSERT_TRUE(marks.setData(marks.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_EQ(table.FieldByName("MARK").AsString(), ansi("Нет"));
@@ -213,7 +214,7 @@ TEST(ModelEditingOnEngineTable, ADuplicateUnderAUniqueIndexKeepsTheRowInEdit) {
     engine::AddDevices(*table,
                        {{"C1", "Bravo", 1995}, {"C2", "Alpha", 2005}, {"C3", "Delta", 1980}});
     table->First();
-    static constexpr ColumnSpec kColumns[] = {
+    static constexpr ColumnDeclaration kColumns[] = {
         {.field = "Code", .width = 10, .title = "Код"},
         {.field = "Name", .width = 30, .title = "Наименование"},
         {.field = "Made", .width = 6, .title = "Год"},

@@ -93,7 +93,7 @@ DictionariesPage::DictionariesPage(DictionariesPageContext context, QWidget* par
 
     panels_.resize(views::dictionaryGrids().size());
     std::size_t next = 0;
-    for (const views::DictionaryTabSpec& tab : views::dictionaryTabs()) {
+    for (const views::DictionaryTabDeclaration& tab : views::dictionaryTabs()) {
         auto* sheet = new QWidget;
         sheet->setObjectName(qs(tab.tabName));
         sheet->setAccessibleName(qs(tab.caption));
@@ -102,11 +102,12 @@ DictionariesPage::DictionariesPage(DictionariesPageContext context, QWidget* par
         grid->setSpacing(4);
         for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
         for (int r = 0; r < 2; ++r) grid->setRowStretch(r, 1);
-        for (const views::DictionaryGridSpec& spec : tab.grids) {
+        for (const views::DictionaryGridDeclaration& declaration : tab.grids) {
             Panel& p = panels_[next++];
-            p.spec = &spec;
-            p.table = tableObject(spec.tableObject);
-            grid->addWidget(buildPanel(p, sheet), rowOf(spec.panel), columnOf(spec.panel));
+            p.declaration = &declaration;
+            p.table = tableObject(declaration.tableObject);
+            grid->addWidget(buildPanel(p, sheet), rowOf(declaration.panel),
+                            columnOf(declaration.panel));
         }
         const int index = tabs_->addTab(sheet, qs(tab.caption));
         tabs_->setTabToolTip(index, qs(tab.caption));
@@ -141,7 +142,7 @@ engine::TABSTable* DictionariesPage::tableObject(std::string_view name) const {
 
 const DictionariesPage::Panel* DictionariesPage::panel(std::string_view tableObject) const {
     for (const Panel& p : panels_)
-        if (p.spec && p.spec->tableObject == tableObject) return &p;
+        if (p.declaration && p.declaration->tableObject == tableObject) return &p;
     return nullptr;
 }
 
@@ -160,31 +161,31 @@ widgets::grid::DBNavigator* DictionariesPage::navigator(std::string_view tableOb
 }
 
 QWidget* DictionariesPage::buildPanel(Panel& p, QWidget* parent) {
-    const views::DictionaryGridSpec& spec = *p.spec;
+    const views::DictionaryGridDeclaration& declaration = *p.declaration;
     // The value column's title names the panel for assistive technology.
     const QString name =
-        qs(spec.grid.columns.back().title).replace(QLatin1Char('~'), QLatin1Char(' '));
+        qs(declaration.grid.columns.back().title).replace(QLatin1Char('~'), QLatin1Char(' '));
     auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("pnl") + qs(spec.grid.objectName));
+    box->setObjectName(QStringLiteral("pnl") + qs(declaration.grid.objectName));
     box->setAccessibleName(name);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
 
-    p.source = std::make_unique<dataset::TDataSource>("DataSource" +
-                                                      std::string(spec.tableObject.substr(8)));
+    p.source = std::make_unique<dataset::TDataSource>(
+        "DataSource" + std::string(declaration.tableObject.substr(8)));
     p.source->SetDataSet(p.table);
 
     p.navigator = new widgets::grid::DBNavigator(box);
-    p.navigator->setObjectName(qs(spec.navigator));
+    p.navigator->setObjectName(qs(declaration.navigator));
     p.navigator->setAccessibleName(QStringLiteral("Навигатор: ") + name);
     p.navigator->setDataSource(p.source.get());
     layout->addWidget(p.navigator);
 
-    p.grid = new widgets::grid::DBGrid(spec.grid, {}, box);
+    p.grid = new widgets::grid::DBGrid(declaration.grid, {}, box);
     p.grid->setAccessibleName(name);
     p.grid->setDataSource(p.source.get());
-    const std::string_view object = spec.tableObject;
+    const std::string_view object = declaration.tableObject;
     connect(p.grid, &widgets::grid::DBGrid::titleButtonClicked, this,
             [this, object](const QString& field) { titleClicked(object, field); });
     layout->addWidget(p.grid, 1);
@@ -205,15 +206,16 @@ void DictionariesPage::help() {
 
 void DictionariesPage::titleClicked(std::string_view tableObject, const QString& field) {
     Panel* p = panel(tableObject);
-    if (!p || !p->table || p->spec->titleClick == views::TitleClick::Ignored) return;
+    if (!p || !p->table || p->declaration->titleClick == views::TitleClick::Ignored) return;
     const std::string name = os::utf8ToAnsi(field.toStdString());
     runWithConnectionCheck(this, context_.connected, [&] { sort(*p, name); });
 }
 
 void DictionariesPage::sort(Panel& p, const std::string& field) {
     engine::TABSTable& table = *p.table;
-    const std::string sequence = os::utf8ToAnsi(p.spec->sequenceField);
-    const bool renumber = p.spec->titleClick == views::TitleClick::Renumber && !sequence.empty();
+    const std::string sequence = os::utf8ToAnsi(p.declaration->sequenceField);
+    const bool renumber =
+        p.declaration->titleClick == views::TitleClick::Renumber && !sequence.empty();
     try {
         table.SetIndexFieldNames(field);  // 1: refused when no index covers the field
         if (renumber) {

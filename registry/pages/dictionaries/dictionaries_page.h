@@ -87,7 +87,7 @@ class DictionariesPage : public QWidget {
 
   private:
     struct Panel {
-        const views::DictionaryGridSpec* spec = nullptr;
+        const views::DictionaryGridDeclaration* declaration = nullptr;
         engine::TABSTable* table = nullptr;
         std::unique_ptr<dataset::TDataSource> source;
         widgets::grid::DBGrid* grid = nullptr;

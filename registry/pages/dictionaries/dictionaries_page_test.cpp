@@ -145,7 +145,7 @@ TEST_F(DictionariesPageTest, IsTheFrameWithItsSixTabsThirtyTablesAndHelp) {
         EXPECT_EQ(t->SessionName(), "s2");
         EXPECT_FALSE(t->Active());
     }
-    for (const views::DictionaryGridSpec& g : views::dictionaryGrids()) {
+    for (const views::DictionaryGridDeclaration& g : views::dictionaryGrids()) {
         SCOPED_TRACE(std::string(g.table));
         ASSERT_NE(page->grid(g.tableObject), nullptr);
         EXPECT_EQ(page->grid(g.tableObject)->objectName().toStdString(), g.grid.objectName);

@@ -27,7 +27,7 @@
 #include "registry/pages/connection_check.h"
 #include "registry/pages/duplicate_message.h"
 #include "registry/schema/schema.h"
-#include "registry/views/instruments/instrument_page_spec.h"
+#include "registry/views/instruments/instrument_page_declaration.h"
 #include "registry/views/instruments/name_totals.h"
 #include "registry/views/instruments/renumbering.h"
 #include "registry/views/instruments/replacement_date.h"
@@ -213,7 +213,8 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     bar->addWidget(instrumentPosition_);
     layout->addWidget(bar);
 
-    auto resolver = [this](const widgets::grid::DropDownSpec& dropDown) -> dataset::TDataSet* {
+    auto resolver =
+        [this](const widgets::grid::DropDownDeclaration& dropDown) -> dataset::TDataSet* {
         for (std::size_t i = 0; i < tables_.size(); ++i) {
             if (declared::instrumentTableObjects()[i].name == dropDown.lookupObject)
                 return tables_[i].get();

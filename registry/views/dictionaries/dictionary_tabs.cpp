@@ -5,18 +5,18 @@
 namespace kvarnis::views {
 namespace {
 
-using widgets::grid::ColumnSpec;
-using widgets::grid::GridSpec;
+using widgets::grid::ColumnDeclaration;
+using widgets::grid::GridDeclaration;
 using P = DictionaryPanel;
 
-constexpr ColumnSpec col(std::string_view field, int width, std::string_view title) {
+constexpr ColumnDeclaration col(std::string_view field, int width, std::string_view title) {
     return {.field = field, .width = width, .title = title};
 }
 
 // The grids show one title line and end cut-off text in "…"; "multi" grids
 // let several rows be picked with Shift.
-constexpr GridSpec grid(std::string_view name, std::span<const ColumnSpec> columns,
-                        bool multi = false) {
+constexpr GridDeclaration grid(std::string_view name, std::span<const ColumnDeclaration> columns,
+                               bool multi = false) {
     return {.objectName = name,
             .columns = columns,
             .titleLines = 1,
@@ -25,9 +25,10 @@ constexpr GridSpec grid(std::string_view name, std::span<const ColumnSpec> colum
 }
 
 // A dictionary renumbered by `sequence` after every sort.
-constexpr DictionaryGridSpec renumbered(P panel, std::string_view object, std::string_view table,
-                                        std::string_view navigator, GridSpec g,
-                                        std::string_view sequence = "НомерПП") {
+constexpr DictionaryGridDeclaration renumbered(P panel, std::string_view object,
+                                               std::string_view table, std::string_view navigator,
+                                               GridDeclaration g,
+                                               std::string_view sequence = "НомерПП") {
     return {.panel = panel,
             .tableObject = object,
             .table = table,
@@ -42,81 +43,86 @@ constexpr DictionaryGridSpec renumbered(P panel, std::string_view object, std::s
 // over `ТипАрматуры`, the field name as the pipelines' title).
 
 // Tab 1: heat-energy meters and meters of fuel and energy resources.
-constexpr ColumnSpec kVidIzmeren[] = {col("N", 4, "Код"), col("VidIzmeren", 45, "Вид измерения")};
-constexpr ColumnSpec kMestoUstanov[] = {col("Number", 5, "№ п.п."),
-                                        col("Место установки", 40, "Место установки")};
-constexpr ColumnSpec kMarki[] = {col("NRec", 5, "№ п.п."), col("NameMarki", 42, "Марки приборов")};
-constexpr ColumnSpec kParametr[] = {col("НомерПП", 3, "№ п.п."),
-                                    col("ИзмеряемыйПараметр", 44, "Измеряемый параметр")};
-constexpr ColumnSpec kTruba[] = {col("НомерПП", 5, "№ п.п."),
-                                 col("НаименованиеТрубопровода", 40, "НаименованиеТрубопровода")};
-constexpr ColumnSpec kPotrbeotel[] = {col("НомерПП", 5, "№ п.п."),
-                                      col("Потребитель", 42, "Потребитель")};
+constexpr ColumnDeclaration kVidIzmeren[] = {col("N", 4, "Код"),
+                                             col("VidIzmeren", 45, "Вид измерения")};
+constexpr ColumnDeclaration kMestoUstanov[] = {col("Number", 5, "№ п.п."),
+                                               col("Место установки", 40, "Место установки")};
+constexpr ColumnDeclaration kMarki[] = {col("NRec", 5, "№ п.п."),
+                                        col("NameMarki", 42, "Марки приборов")};
+constexpr ColumnDeclaration kParametr[] = {col("НомерПП", 3, "№ п.п."),
+                                           col("ИзмеряемыйПараметр", 44, "Измеряемый параметр")};
+constexpr ColumnDeclaration kTruba[] = {
+    col("НомерПП", 5, "№ п.п."), col("НаименованиеТрубопровода", 40, "НаименованиеТрубопровода")};
+constexpr ColumnDeclaration kPotrbeotel[] = {col("НомерПП", 5, "№ п.п."),
+                                             col("Потребитель", 42, "Потребитель")};
 
 // Tab 2: main equipment with automatic regulators.
-constexpr ColumnSpec kAru[] = {
+constexpr ColumnDeclaration kAru[] = {
     col("НомерПП", 3, "№ п.п."),
     col("НаименованиеАР", 44, "Наименование автоматических регуляторов")};
-constexpr ColumnSpec kTipRegul[] = {col("НомерПП", 3, "№ п.п."),
-                                    col("ТипРегулятора", 40, "Тип регулятора")};
-constexpr ColumnSpec kRegParametr[] = {col("НомерПП", 3, "№ п.п."),
-                                       col("РегулПараметры", 43, "Регулируемые параметры")};
-constexpr ColumnSpec kOsnOborudov[] = {col("НомерПП", 3, "№ п.п."),
-                                       col("ОсновноеОборудование", 44, "ОсновноеОборудование")};
-constexpr ColumnSpec kFactory[] = {col("Завод - изготовитель", 45, "Завод - изготовитель")};
+constexpr ColumnDeclaration kTipRegul[] = {col("НомерПП", 3, "№ п.п."),
+                                           col("ТипРегулятора", 40, "Тип регулятора")};
+constexpr ColumnDeclaration kRegParametr[] = {col("НомерПП", 3, "№ п.п."),
+                                              col("РегулПараметры", 43, "Регулируемые параметры")};
+constexpr ColumnDeclaration kOsnOborudov[] = {
+    col("НомерПП", 3, "№ п.п."), col("ОсновноеОборудование", 44, "ОсновноеОборудование")};
+constexpr ColumnDeclaration kFactory[] = {col("Завод - изготовитель", 45, "Завод - изготовитель")};
 
 // Tab 3: boiler units with ignition and protection devices.
-constexpr ColumnSpec kNameKotloagregat[] = {
+constexpr ColumnDeclaration kNameKotloagregat[] = {
     col("НомерПП", 3, "№ п.п."),
     col("НаименованиеКотлоагрегата", 44, "Наименование котлоагрегата")};
-constexpr ColumnSpec kTipZzu[] = {col("НомерПП", 5, "№ п.п."), col("ТипЗЗУ", 40, "Тип ЗЗУ")};
-constexpr ColumnSpec kTipZu[] = {col("НомерПП", 3, "Номер~п.п."), col("ТипЗУ", 42, "Тип ЗУ")};
-constexpr ColumnSpec kTipArmaturi[] = {col("НомерПП", 5, "№ п.п."),
-                                       col("ТипАрматуры", 44, "Тип аппаратуры")};
-constexpr ColumnSpec kTipFakela[] = {col("НомерПП", 3, "№ п.п."),
-                                     col("ТипФакела", 40, "Тип факела")};
+constexpr ColumnDeclaration kTipZzu[] = {col("НомерПП", 5, "№ п.п."), col("ТипЗЗУ", 40, "Тип ЗЗУ")};
+constexpr ColumnDeclaration kTipZu[] = {col("НомерПП", 3, "Номер~п.п."),
+                                        col("ТипЗУ", 42, "Тип ЗУ")};
+constexpr ColumnDeclaration kTipArmaturi[] = {col("НомерПП", 5, "№ п.п."),
+                                              col("ТипАрматуры", 44, "Тип аппаратуры")};
+constexpr ColumnDeclaration kTipFakela[] = {col("НомерПП", 3, "№ п.п."),
+                                            col("ТипФакела", 40, "Тип факела")};
 
 // Tab 4: main equipment with technological protections.
-constexpr ColumnSpec kNameTexZashiti[] = {
+constexpr ColumnDeclaration kNameTexZashiti[] = {
     col("НомерПП", 5, "№ п.п."),
     col("НаименованиеТехЗащиты", 44, "Наименование технологической защиты")};
-constexpr ColumnSpec kTipTexZashit[] = {
+constexpr ColumnDeclaration kTipTexZashit[] = {
     col("НомерПП", 3, "№ п.п."),
     col("ТипАрматурыТехЗащиты", 40, "Тип аппатуры технологической защиты")};
-constexpr ColumnSpec kLogikaZashit[] = {col("НомерПП", 5, "№ п.п."),
-                                        col("ЛогикаЗащиты", 43, "Логика работы защиты")};
-constexpr ColumnSpec kDeapazon[] = {col("НомерПП", 5, "№ п.п."), col("Диапазон", 44, "Диапазон")};
-constexpr ColumnSpec kUstavkaZashit[] = {col("НомерПП", 3, "№ п.п."),
-                                         col("УставкаЗащиты", 40, "Уставка срабатывания защиты")};
-constexpr ColumnSpec kUstavkaSegnal[] = {
+constexpr ColumnDeclaration kLogikaZashit[] = {col("НомерПП", 5, "№ п.п."),
+                                               col("ЛогикаЗащиты", 43, "Логика работы защиты")};
+constexpr ColumnDeclaration kDeapazon[] = {col("НомерПП", 5, "№ п.п."),
+                                           col("Диапазон", 44, "Диапазон")};
+constexpr ColumnDeclaration kUstavkaZashit[] = {
+    col("НомерПП", 3, "№ п.п."), col("УставкаЗащиты", 40, "Уставка срабатывания защиты")};
+constexpr ColumnDeclaration kUstavkaSegnal[] = {
     col("НомерПП", 3, "№ п.п."),
     col("УставкаСигнализации", 43, "Уставка срабатывания сигнализации")};
 
 // Tab 5: the department's staff.
-constexpr ColumnSpec kDolgnost[] = {col("НомерПП", 3, "№ п.п."), col("Должность", 44, "Должность")};
-constexpr ColumnSpec kTipObrazov[] = {col("НомерПП", 3, "№ п.п."),
-                                      col("ТипОбразования", 40, "Тип образования")};
-constexpr ColumnSpec kOperRemont[] = {col("НомерПП", 3, "№ п.п."),
-                                      col("ОперативныйРемонтный", 43, "Оперативный\\Ремонтный")};
-constexpr ColumnSpec kObslujOborudov[] = {
+constexpr ColumnDeclaration kDolgnost[] = {col("НомерПП", 3, "№ п.п."),
+                                           col("Должность", 44, "Должность")};
+constexpr ColumnDeclaration kTipObrazov[] = {col("НомерПП", 3, "№ п.п."),
+                                             col("ТипОбразования", 40, "Тип образования")};
+constexpr ColumnDeclaration kOperRemont[] = {
+    col("НомерПП", 3, "№ п.п."), col("ОперативныйРемонтный", 43, "Оперативный\\Ремонтный")};
+constexpr ColumnDeclaration kObslujOborudov[] = {
     col("НомерПП", 3, "№ п.п."), col("КакоеОборОбслуживает", 44, "Какое оборудование обслуживает")};
 
 // Tab 6: process-control systems.
-constexpr ColumnSpec kNameAsutp[] = {col("НомерПП", 3, "№ п.п."),
-                                     col("НаименованиеАСУТП", 44, "Наименование АСУ ТП")};
-constexpr ColumnSpec kRazrabotAsutp[] = {col("НомерПП", 3, "№ п.п."),
-                                         col("РазработчикАСУТП", 40, "Разработчик АСУ ТП")};
-constexpr ColumnSpec kKontrolAsutp[] = {
+constexpr ColumnDeclaration kNameAsutp[] = {col("НомерПП", 3, "№ п.п."),
+                                            col("НаименованиеАСУТП", 44, "Наименование АСУ ТП")};
+constexpr ColumnDeclaration kRazrabotAsutp[] = {col("НомерПП", 3, "№ п.п."),
+                                                col("РазработчикАСУТП", 40, "Разработчик АСУ ТП")};
+constexpr ColumnDeclaration kKontrolAsutp[] = {
     col("НомерПП", 3, "№ п.п."),
     col("КонтроллерыАСУТП", 43, "Контроллер (ы) среднего уровня АСУ ТП")};
-constexpr ColumnSpec kTipVerhUrovny[] = {col("НомерПП", 3, "№ п.п."),
-                                         col("ТипВерхнегоУровня", 44, "Тип ПО верхнего уровня")};
+constexpr ColumnDeclaration kTipVerhUrovny[] = {
+    col("НомерПП", 3, "№ п.п."), col("ТипВерхнегоУровня", 44, "Тип ПО верхнего уровня")};
 
 // --- Grids, tab after tab in panel order -------------------------------------------
 // Grids and navigators are numbered 21..50 in this order, so that the places
 // grid 22 (`MestoUstanov`) and grid 23 (`Marki`) hold fix the rest.
 
-constexpr DictionaryGridSpec kGrids[] = {
+constexpr DictionaryGridDeclaration kGrids[] = {
     // Tab 1. The kinds of measurement keep their stored order: their grid
     // ignores title clicks (and it has no sequence field to renumber).
     {.panel = P::UpperLeft,
@@ -193,12 +199,12 @@ constexpr DictionaryGridSpec kGrids[] = {
                grid("wwDBGrid50", kTipVerhUrovny, true)),
 };
 
-constexpr std::span<const DictionaryGridSpec> grids(std::size_t first, std::size_t count) {
-    return std::span<const DictionaryGridSpec>(kGrids).subspan(first, count);
+constexpr std::span<const DictionaryGridDeclaration> grids(std::size_t first, std::size_t count) {
+    return std::span<const DictionaryGridDeclaration>(kGrids).subspan(first, count);
 }
 
 // The captions follow the register tabs the dictionaries feed.
-constexpr DictionaryTabSpec kTabs[] = {
+constexpr DictionaryTabDeclaration kTabs[] = {
     {1, "tabDictionaries1", "Приборы учета тепловой энергии, топливо-энергетических ресурсов",
      grids(0, 6)},
     {2, "tabDictionaries2", "Оснащение основного оборудования автоматическими регуляторами",
@@ -213,12 +219,12 @@ constexpr DictionaryTabSpec kTabs[] = {
 
 }  // namespace
 
-std::span<const DictionaryTabSpec> dictionaryTabs() { return kTabs; }
+std::span<const DictionaryTabDeclaration> dictionaryTabs() { return kTabs; }
 
-std::span<const DictionaryGridSpec> dictionaryGrids() { return kGrids; }
+std::span<const DictionaryGridDeclaration> dictionaryGrids() { return kGrids; }
 
-const DictionaryGridSpec* dictionaryGridOf(std::string_view tableObject) {
-    for (const DictionaryGridSpec& g : kGrids)
+const DictionaryGridDeclaration* dictionaryGridOf(std::string_view tableObject) {
+    for (const DictionaryGridDeclaration& g : kGrids)
         if (g.tableObject == tableObject) return &g;
     return nullptr;
 }

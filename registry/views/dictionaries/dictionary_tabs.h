@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::views {
 
@@ -39,23 +39,23 @@ enum class TitleClick {
     OrderOnly,
 };
 
-struct DictionaryGridSpec {
+struct DictionaryGridDeclaration {
     DictionaryPanel panel = DictionaryPanel::UpperLeft;
     std::string_view tableObject = {};  // "ABSTable1" ...
     std::string_view table = {};        // "VidIzmeren" ...
     std::string_view navigator = {};    // the navigator's name, "wwDBNavigator21" ...
     // objectName "wwDBGrid21" .. "wwDBGrid50" in panel order; one title line,
     // cut-off text ends in "…"; multiSelect where several rows may be picked.
-    widgets::grid::GridSpec grid = {};
+    widgets::grid::GridDeclaration grid = {};
     TitleClick titleClick = TitleClick::Renumber;
     std::string_view sequenceField = {};  // written 1..n by Renumber; "" otherwise
 };
 
-struct DictionaryTabSpec {
+struct DictionaryTabDeclaration {
     int number = 0;                 // 1..6 in tab order
     std::string_view tabName = {};  // "tabDict1" ...
     std::string_view caption = {};  // after the register tabs the dictionaries feed
-    std::span<const DictionaryGridSpec> grids = {};  // in panel order
+    std::span<const DictionaryGridDeclaration> grids = {};  // in panel order
 };
 
 // The navigators above the grids page by this many records and repeat while
@@ -68,11 +68,11 @@ struct DictionaryNavigatorSettings {
 inline constexpr DictionaryNavigatorSettings kDictionaryNavigator{};
 
 // The six tabs in tab order.
-std::span<const DictionaryTabSpec> dictionaryTabs();
+std::span<const DictionaryTabDeclaration> dictionaryTabs();
 // Every grid of the page, tab after tab in panel order (30 of them).
-std::span<const DictionaryGridSpec> dictionaryGrids();
+std::span<const DictionaryGridDeclaration> dictionaryGrids();
 // The grid showing that table object ("ABSTable2"), or nullptr.
-const DictionaryGridSpec* dictionaryGridOf(std::string_view tableObject);
+const DictionaryGridDeclaration* dictionaryGridOf(std::string_view tableObject);
 // "ABSTable<n>" -> n (1..30); 0 for any other name.
 int dictionaryObjectNumber(std::string_view tableObject);
 

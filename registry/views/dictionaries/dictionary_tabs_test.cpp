@@ -79,7 +79,8 @@ TEST(DictionaryTabsTest, SixTabsWithTheirCaptionsAndPanels) {
     std::size_t before = 0;
     for (const TabCase& c : kTabCases) {
         SCOPED_TRACE(c.number);
-        const DictionaryTabSpec& tab = dictionaryTabs()[static_cast<std::size_t>(c.number - 1)];
+        const DictionaryTabDeclaration& tab =
+            dictionaryTabs()[static_cast<std::size_t>(c.number - 1)];
         EXPECT_EQ(tab.number, c.number);
         EXPECT_EQ(tab.caption, c.caption);
         EXPECT_FALSE(tab.tabName.empty());
@@ -102,7 +103,7 @@ TEST(DictionaryTabsTest, EachOfTheThirtyTableObjectsHasOneGridOnItsTable) {
     ASSERT_EQ(tables.size(), 30u);
     ASSERT_EQ(dictionaryGrids().size(), 30u);
     std::set<std::string_view> objects;
-    for (const DictionaryGridSpec& g : dictionaryGrids()) {
+    for (const DictionaryGridDeclaration& g : dictionaryGrids()) {
         SCOPED_TRACE(str(g.tableObject));
         EXPECT_TRUE(objects.insert(g.tableObject).second) << "shown twice";
         const int n = dictionaryObjectNumber(g.tableObject);
@@ -115,7 +116,7 @@ TEST(DictionaryTabsTest, EachOfTheThirtyTableObjectsHasOneGridOnItsTable) {
 }
 
 TEST(DictionaryTabsTest, EveryColumnIsAShownFieldOfItsTableOnTheDictionariesPage) {
-    for (const DictionaryGridSpec& g : dictionaryGrids()) {
+    for (const DictionaryGridDeclaration& g : dictionaryGrids()) {
         SCOPED_TRACE(str(g.table));
         const schema::Table* table = schema::findTable(g.table);
         ASSERT_NE(table, nullptr);
@@ -135,7 +136,7 @@ TEST(DictionaryTabsTest, EveryColumnIsAShownFieldOfItsTableOnTheDictionariesPage
 
 TEST(DictionaryTabsTest, GridsAndNavigatorsAreNamedInPanelOrder) {
     int n = 21;
-    for (const DictionaryGridSpec& g : dictionaryGrids()) {
+    for (const DictionaryGridDeclaration& g : dictionaryGrids()) {
         SCOPED_TRACE(n);
         EXPECT_EQ(g.grid.objectName, "wwDBGrid" + std::to_string(n));
         EXPECT_EQ(g.navigator, "wwDBNavigator" + std::to_string(n));
@@ -151,7 +152,7 @@ TEST(DictionaryTabsTest, GridsAndNavigatorsAreNamedInPanelOrder) {
 }
 
 TEST(DictionaryTabsTest, TitleClicksRenumberTheSequenceFieldOfTheSchema) {
-    for (const DictionaryGridSpec& g : dictionaryGrids()) {
+    for (const DictionaryGridDeclaration& g : dictionaryGrids()) {
         SCOPED_TRACE(str(g.table));
         const schema::Table* table = schema::findTable(g.table);
         ASSERT_NE(table, nullptr);
@@ -207,7 +208,7 @@ constexpr ColumnCase kColumnCases[] = {
 TEST(DictionaryTabsTest, ColumnsCarryTheirWidthsAndTitles) {
     for (const ColumnCase& c : kColumnCases) {
         SCOPED_TRACE(str(c.object) + " " + str(c.field));
-        const DictionaryGridSpec* g = dictionaryGridOf(c.object);
+        const DictionaryGridDeclaration* g = dictionaryGridOf(c.object);
         ASSERT_NE(g, nullptr);
         ASSERT_LT(c.column, g->grid.columns.size());
         const auto& column = g->grid.columns[c.column];

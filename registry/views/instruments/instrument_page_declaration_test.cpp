@@ -1,7 +1,7 @@
 // The instrument page's declared data: grids, drop-downs served by the page's
 // own objects, commands, dialogs.
 
-#include "registry/views/instruments/instrument_page_spec.h"
+#include "registry/views/instruments/instrument_page_declaration.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace kvarnis;
 using namespace kvarnis::views::instruments;
 using widgets::grid::CellEditor;
 
-TEST(InstrumentPageSpec, TableObjectsAreTheFramesListInOrder) {
+TEST(InstrumentPageDeclaration, TableObjectsAreTheFramesListInOrder) {
     const auto objects = instrumentTableObjects();
     const auto frame = views::instrumentFrameTables();
     ASSERT_EQ(objects.size(), frame.size());
@@ -27,7 +27,7 @@ TEST(InstrumentPageSpec, TableObjectsAreTheFramesListInOrder) {
     EXPECT_EQ(objects[1].name, kMarkiObject);
 }
 
-TEST(InstrumentPageSpec, InstrumentGridColumnsAsDeclared) {
+TEST(InstrumentPageDeclaration, InstrumentGridColumnsAsDeclared) {
     const auto& grid = instrumentGrid();
     EXPECT_EQ(grid.objectName, "wwDBGrid1");
     EXPECT_EQ(grid.titleLines, 3);
@@ -96,13 +96,13 @@ TEST(InstrumentPageSpec, InstrumentGridColumnsAsDeclared) {
     EXPECT_EQ(box.otherCheckedValues[0], "Yes");
 }
 
-TEST(InstrumentPageSpec, IndicatorValuesShownCheckedAreTheOnesNotCounted) {
+TEST(InstrumentPageDeclaration, IndicatorValuesShownCheckedAreTheOnesNotCounted) {
     for (const char* checked : {"Да", "Yes"}) EXPECT_TRUE(indicatorChecked(checked)) << checked;
     for (const char* clear : {"Нет", "No", "", "да", "YES", "x"})
         EXPECT_FALSE(indicatorChecked(clear)) << clear;
 }
 
-TEST(InstrumentPageSpec, MarkiGridCommandsAndDialogs) {
+TEST(InstrumentPageDeclaration, MarkiGridCommandsAndDialogs) {
     const auto& grid = markiGrid();
     EXPECT_EQ(grid.objectName, "wwDBGrid10");
     EXPECT_EQ(grid.titleLines, 1);

@@ -1,4 +1,4 @@
-#include "registry/views/instruments/instrument_page_spec.h"
+#include "registry/views/instruments/instrument_page_declaration.h"
 
 #include "registry/views/column_helpers.h"
 #include "registry/views/instruments/indicator.h"
@@ -11,14 +11,14 @@ using columns::plain;
 using widgets::dialogs::FilterSettings;
 using widgets::dialogs::SearchSettings;
 using widgets::grid::CellEditor;
-using widgets::grid::ColumnSpec;
-using widgets::grid::GridSpec;
+using widgets::grid::ColumnDeclaration;
+using widgets::grid::GridDeclaration;
 using widgets::grid::LookupColumn;
 
 constexpr InstrumentTableObject kTables[] = {
-    {"ABSTable1", "Instrument"},   {"ABSTable2", "Marki"},        {"ABSTable3", "Kategor"},
-    {"ABSTable4", "VidIzmeren"},   {"ABSTable5", "TipPribora"},   {"ABSTable6", "Marki"},
-    {"ABSTable7", "MestoUstanov"}, {"ABSTable8", "SrokSluj"},     {"ABSTable9", "Factory"},
+    {"ABSTable1", "Instrument"},   {"ABSTable2", "Marki"},      {"ABSTable3", "Kategor"},
+    {"ABSTable4", "VidIzmeren"},   {"ABSTable5", "TipPribora"}, {"ABSTable6", "Marki"},
+    {"ABSTable7", "MestoUstanov"}, {"ABSTable8", "SrokSluj"},   {"ABSTable9", "Factory"},
     {"ABSTable10", "TekSostojn"},
 };
 
@@ -32,8 +32,9 @@ constexpr LookupColumn kServiceLives[] = {{"Количество лет", 10, "�
 constexpr LookupColumn kStates[] = {{"TekSostojn", 20, "Текущее состояние"}};
 
 // Checked marks an indicator, clear a measuring instrument (indicator.h).
-constexpr ColumnSpec indicatorBox(std::string_view field, int width, std::string_view title) {
-    ColumnSpec c = plain(field, width, title);
+constexpr ColumnDeclaration indicatorBox(std::string_view field, int width,
+                                         std::string_view title) {
+    ColumnDeclaration c = plain(field, width, title);
     c.editor = CellEditor::CheckBox;
     c.checkedValue = kIndicatorChecked;
     c.uncheckedValue = kIndicatorCleared;
@@ -42,13 +43,14 @@ constexpr ColumnSpec indicatorBox(std::string_view field, int width, std::string
 }
 
 // Typing Backspace in the categories' drop-down does not search its list.
-constexpr ColumnSpec noBackspaceSearch(ColumnSpec c) {
+constexpr ColumnDeclaration noBackspaceSearch(ColumnDeclaration c) {
     c.dropDown.searchOnBackspace = false;
     return c;
 }
 
-constexpr ColumnSpec kInstrumentColumns[] = {
-    noBackspaceSearch(pick("Категория", 4, "Кате-~гория", {}, {"ABSTable3", "Kategor", "N", kCategories})),
+constexpr ColumnDeclaration kInstrumentColumns[] = {
+    noBackspaceSearch(
+        pick("Категория", 4, "Кате-~гория", {}, {"ABSTable3", "Kategor", "N", kCategories})),
     pick("Вид", 3, "Вид", {}, {"ABSTable4", "VidIzmeren", "Kod", kKinds}),
     pick("Тип", 14, "Тип прибора", {}, {"ABSTable5", "TipPribora", "NameTip", kTypes}),
     pick("Наименование", 18, "Наименование", {}, {"ABSTable6", "Marki", "NameMarki", kNames}),
@@ -69,14 +71,13 @@ constexpr ColumnSpec kInstrumentColumns[] = {
     pick("Состояние", 13, "Состояние", {}, {"ABSTable10", "TekSostojn", "TekSostojn", kStates}),
 };
 
-constexpr ColumnSpec kMarkiColumns[] = {
-    plain("NameMarki", 32, "Наименование"),
-    plain("Всего", 5, "Всего"),  // centred by its field
+constexpr ColumnDeclaration kMarkiColumns[] = {
+    plain("NameMarki", 32, "Наименование"), plain("Всего", 5, "Всего"),  // centred by its field
 };
 
-constexpr GridSpec kInstrumentGrid = {
+constexpr GridDeclaration kInstrumentGrid = {
     .objectName = "wwDBGrid1", .columns = kInstrumentColumns, .titleLines = 3};
-constexpr GridSpec kMarkiGrid = {.objectName = "wwDBGrid10", .columns = kMarkiColumns};
+constexpr GridDeclaration kMarkiGrid = {.objectName = "wwDBGrid10", .columns = kMarkiColumns};
 
 constexpr std::string_view kFilterHint = "Фильтрация данных по любому полю";
 constexpr std::string_view kSearchHint = "Поиск данных по любому полю";
@@ -103,8 +104,8 @@ constexpr SearchSettings kMarkiSearch = {.caption = "Поиск", .defaultField 
 }  // namespace
 
 std::span<const InstrumentTableObject> instrumentTableObjects() { return kTables; }
-const GridSpec& instrumentGrid() { return kInstrumentGrid; }
-const GridSpec& markiGrid() { return kMarkiGrid; }
+const GridDeclaration& instrumentGrid() { return kInstrumentGrid; }
+const GridDeclaration& markiGrid() { return kMarkiGrid; }
 std::span<const CommandButton> instrumentCommands() { return kInstrumentCommands; }
 std::span<const CommandButton> markiCommands() { return kMarkiCommands; }
 const FilterSettings& instrumentFilter() { return kInstrumentFilter; }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/widgets/dialogs/dialog_settings.h"
-#include "platform/widgets/grid/column_spec.h"
+#include "platform/widgets/grid/grid_declaration.h"
 
 namespace kvarnis::views::instruments {
 
@@ -35,8 +35,8 @@ inline constexpr std::string_view kManufactureDateField = "Дата изгот-�
 inline constexpr std::string_view kInstrumentSequenceField = "Num";
 inline constexpr std::string_view kMarkiSequenceField = "NRec";
 
-const widgets::grid::GridSpec& instrumentGrid();  // "wwDBGrid1"
-const widgets::grid::GridSpec& markiGrid();       // "wwDBGrid10"
+const widgets::grid::GridDeclaration& instrumentGrid();  // "wwDBGrid1"
+const widgets::grid::GridDeclaration& markiGrid();       // "wwDBGrid10"
 
 // A toolbar command: its button's name, caption and hint.
 enum class Command { DeleteAll, Filter, Search, Totals };

@@ -1,7 +1,7 @@
 #pragma once
 // What a data grid shows, declared as plain constant data: the columns with
 // their titles, widths, group headers and editors, and the grid's own
-// settings. The pages declare one GridSpec per grid (registry/views) and the
+// settings. The pages declare one GridDeclaration per grid (registry/views) and the
 // grid builds itself from it; nothing about a grid is written per register.
 //
 // Texts are UTF-8. In titles and group headers "~" is a line break. A group
@@ -26,7 +26,7 @@ struct LookupColumn {
 
 enum class CellEditor {
     Text,      // a plain line edit over the field's text
-    DropDown,  // a dictionary drop-down (see DropDownSpec)
+    DropDown,  // a dictionary drop-down (see DropDownDeclaration)
     Spin,      // a spin box stepping by 0.01
     CheckBox,  // a check box storing checkedValue / uncheckedValue
 };
@@ -36,7 +36,7 @@ enum class CellEditor {
 // serves the list (e.g. "ABSTable11"); `filter`, when not empty, is a record
 // filter of the engine's filter language switched on for that object (e.g.
 // "Namber = 1"), so the list offers only the rows it accepts.
-struct DropDownSpec {
+struct DropDownDeclaration {
     std::string_view lookupObject = {};
     std::string_view table = {};
     std::string_view valueField = {};
@@ -46,25 +46,25 @@ struct DropDownSpec {
     bool searchOnBackspace = true;
 };
 
-struct ColumnSpec {
+struct ColumnDeclaration {
     std::string_view field = {};
     int width = 10;  // characters
     std::string_view title = {};
     std::string_view group = {};
     CellEditor editor = CellEditor::Text;
-    DropDownSpec dropDown = {};                     // CellEditor::DropDown only
-    std::string_view checkedValue = "Yes";          // CellEditor::CheckBox only
+    DropDownDeclaration dropDown = {};      // CellEditor::DropDown only
+    std::string_view checkedValue = "Yes";  // CellEditor::CheckBox only
     std::string_view uncheckedValue = "No";
     // Further stored values shown checked (e.g. the spelling older files
     // keep); anything else shows the box clear.
     std::span<const std::string_view> otherCheckedValues = {};
 };
 
-struct GridSpec {
+struct GridDeclaration {
     std::string_view objectName = {};  // the grid's name, e.g. "wwDBGrid1"
-    std::span<const ColumnSpec> columns = {};
-    int titleLines = 1;       // height of the whole header in text lines
-    bool rowSelect = false;   // whole rows are selected
+    std::span<const ColumnDeclaration> columns = {};
+    int titleLines = 1;      // height of the whole header in text lines
+    bool rowSelect = false;  // whole rows are selected
     bool editable = true;
     // Several consecutive rows are selected with Shift; row heights can be
     // dragged. Selection is then by whole rows.
