@@ -20,6 +20,7 @@
 #include "bench/grid/grid_view.h"
 #include "bench/side_process.h"
 #include "platform/widgets/grid/grid_text.h"
+#include "platform/widgets/utf8_text.h"
 #include "registry/views/register_tabs.h"
 #include "registry/views/table_objects.h"
 
@@ -35,9 +36,7 @@ class TableModel : public QSqlTableModel {
     using QSqlTableModel::selectStatement;
 };
 
-QString qText(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString qText(std::string_view utf8) { return widgets::utf8Text(utf8); }
 
 // An open connection named `name` on `file`, set up as the storage benches
 // set up SQLite: the engine's single user holds its file alone, and both

@@ -17,17 +17,11 @@
 #include "platform/widgets/grid/db_navigator.h"
 #include "platform/widgets/grid/record_position_label.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/utf8_text.h"
 #include "registry/pages/connection_check.h"
 #include "registry/views/register_tabs.h"
 
 namespace kvarnis::registry {
-namespace {
-
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-}
-
-}  // namespace
 
 RegistersPage::RegistersPage(RegistersPageContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
@@ -57,7 +51,7 @@ RegistersPage::RegistersPage(RegistersPageContext context, QWidget* parent)
     for (std::size_t i = 0; i < declarations.size() && i < pages_.size(); ++i) {
         Tab& t = pages_[i];
         t.declaration = &declarations[i];
-        const QString caption = qs(t.declaration->caption);
+        const QString caption = widgets::utf8Text(t.declaration->caption);
         const int index = tabs_->addTab(buildTab(t), caption);
         tabs_->setTabToolTip(index, caption);
         menu->addAction(caption, this, [this, index] { tabs_->setCurrentIndex(index); });
@@ -83,8 +77,8 @@ dataset::TDataSet* RegistersPage::table(int number) const {
 QWidget* RegistersPage::buildTab(Tab& t) {
     const views::RegisterTabDeclaration& declaration = *t.declaration;
     auto* sheet = new QWidget;
-    sheet->setObjectName(qs(declaration.tabName));
-    sheet->setAccessibleName(qs(declaration.caption));
+    sheet->setObjectName(widgets::utf8Text(declaration.tabName));
+    sheet->setAccessibleName(widgets::utf8Text(declaration.caption));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -122,12 +116,12 @@ QWidget* RegistersPage::buildTab(Tab& t) {
     };
     for (std::size_t b = 0; b < std::size(buttons); ++b) {
         auto* button = new QToolButton(sheet);
-        button->setObjectName(qs(buttons[b].name));
+        button->setObjectName(widgets::utf8Text(buttons[b].name));
         button->setText(QString::fromUtf8(buttons[b].caption));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setAccessibleName(button->text());
         if (!buttons[b].hint.empty()) {
-            button->setToolTip(qs(buttons[b].hint));
+            button->setToolTip(widgets::utf8Text(buttons[b].hint));
             button->setAccessibleDescription(button->toolTip());
         }
         const int number = declaration.number;
@@ -155,7 +149,7 @@ QWidget* RegistersPage::buildTab(Tab& t) {
     };
     t.grid = new widgets::grid::DBGrid(declaration.grid, resolver, sheet);
     t.grid->setDataSource(t.source.get());
-    t.grid->setAccessibleName(qs(declaration.caption));
+    t.grid->setAccessibleName(widgets::utf8Text(declaration.caption));
     const int number = declaration.number;
     connect(t.grid, &widgets::grid::DBGrid::titleButtonClicked, this,
             [this, number](const QString& field) { sortBy(number, field); });

@@ -7,12 +7,11 @@
 #include <string_view>
 
 #include "platform/os/code_page.h"
+#include "platform/widgets/utf8_text.h"
 
 namespace kvarnis::widgets::dialogs {
 
-inline QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+inline QString fromUtf8(std::string_view text) { return utf8Text(text); }
 inline QString fromAnsi(std::string_view text) { return fromUtf8(os::ansiToUtf8(text)); }
 inline std::string toAnsi(const QString& text) { return os::utf8ToAnsi(text.toStdString()); }
 

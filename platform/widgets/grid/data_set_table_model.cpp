@@ -10,6 +10,7 @@
 #include "platform/widgets/grid/grid_text.h"
 #include "platform/widgets/grid/show_failure.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/utf8_text.h"
 
 namespace kvarnis::widgets::grid {
 
@@ -43,9 +44,7 @@ Qt::Alignment alignmentOf(const TField& field) {
     }
 }
 
-QString utf8Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using widgets::utf8Text;
 
 // Sets a flag for the lifetime of the guard.
 class FlagGuard {

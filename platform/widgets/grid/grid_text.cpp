@@ -3,6 +3,7 @@
 #include "platform/dataset/field.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/utf8_text.h"
 
 namespace kvarnis::widgets::grid {
 
@@ -14,13 +15,13 @@ QString screenText(std::string_view ansi) {
 std::string ansiText(const QString& text) { return os::utf8ToAnsi(text.toStdString()); }
 
 QString titleText(std::string_view utf8) {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString text = utf8Text(utf8);
     text.replace(QLatin1Char('~'), QLatin1Char('\n'));
     return text;
 }
 
 QString flatTitleText(std::string_view utf8) {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString text = utf8Text(utf8);
     text.replace(QLatin1Char('~'), QLatin1Char(' '));
     return text.simplified();
 }

@@ -14,6 +14,7 @@
 #include "platform/widgets/grid/db_grid.h"
 #include "platform/widgets/grid/db_navigator.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/utf8_text.h"
 #include "registry/pages/connection_check.h"
 #include "registry/pages/duplicate_message.h"
 #include "registry/schema/schema.h"
@@ -23,10 +24,6 @@
 
 namespace kvarnis::registry {
 namespace {
-
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-}
 
 const QString kNotSortable = QStringLiteral("Это поле не сортируется");
 
@@ -95,8 +92,8 @@ DictionariesPage::DictionariesPage(DictionariesPageContext context, QWidget* par
     std::size_t next = 0;
     for (const views::DictionaryTabDeclaration& tab : views::dictionaryTabs()) {
         auto* sheet = new QWidget;
-        sheet->setObjectName(qs(tab.tabName));
-        sheet->setAccessibleName(qs(tab.caption));
+        sheet->setObjectName(widgets::utf8Text(tab.tabName));
+        sheet->setAccessibleName(widgets::utf8Text(tab.caption));
         auto* grid = new QGridLayout(sheet);
         grid->setContentsMargins(2, 2, 2, 2);
         grid->setSpacing(4);
@@ -109,8 +106,8 @@ DictionariesPage::DictionariesPage(DictionariesPageContext context, QWidget* par
             grid->addWidget(buildPanel(p, sheet), rowOf(declaration.panel),
                             columnOf(declaration.panel));
         }
-        const int index = tabs_->addTab(sheet, qs(tab.caption));
-        tabs_->setTabToolTip(index, qs(tab.caption));
+        const int index = tabs_->addTab(sheet, widgets::utf8Text(tab.caption));
+        tabs_->setTabToolTip(index, widgets::utf8Text(tab.caption));
     }
 }
 
@@ -163,10 +160,10 @@ widgets::grid::DBNavigator* DictionariesPage::navigator(std::string_view tableOb
 QWidget* DictionariesPage::buildPanel(Panel& p, QWidget* parent) {
     const views::DictionaryGridDeclaration& declaration = *p.declaration;
     // The value column's title names the panel for assistive technology.
-    const QString name =
-        qs(declaration.grid.columns.back().title).replace(QLatin1Char('~'), QLatin1Char(' '));
+    const QString name = widgets::utf8Text(declaration.grid.columns.back().title)
+                             .replace(QLatin1Char('~'), QLatin1Char(' '));
     auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("pnl") + qs(declaration.grid.objectName));
+    box->setObjectName(QStringLiteral("pnl") + widgets::utf8Text(declaration.grid.objectName));
     box->setAccessibleName(name);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +174,7 @@ QWidget* DictionariesPage::buildPanel(Panel& p, QWidget* parent) {
     p.source->SetDataSet(p.table);
 
     p.navigator = new widgets::grid::DBNavigator(box);
-    p.navigator->setObjectName(qs(declaration.navigator));
+    p.navigator->setObjectName(widgets::utf8Text(declaration.navigator));
     p.navigator->setAccessibleName(QStringLiteral("Навигатор: ") + name);
     p.navigator->setDataSource(p.source.get());
     layout->addWidget(p.navigator);

@@ -24,6 +24,7 @@
 #include "platform/widgets/grid/db_navigator.h"
 #include "platform/widgets/grid/record_position_label.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/utf8_text.h"
 #include "registry/pages/connection_check.h"
 #include "registry/pages/duplicate_message.h"
 #include "registry/schema/schema.h"
@@ -39,10 +40,6 @@ namespace {
 
 namespace declared = views::instruments;
 using widgets::grid::DBGrid;
-
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
-}
 
 std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 
@@ -177,10 +174,10 @@ QToolButton* InstrumentsPage::addCommand(QWidget* bar, const QString& name, cons
 QWidget* InstrumentsPage::buildInstrumentSide() {
     notebook_ = new QTabWidget;
     notebook_->setObjectName(QStringLiteral("RzPageControl1"));
-    notebook_->setAccessibleName(qs(declared::kInstrumentTabCaption));
+    notebook_->setAccessibleName(widgets::utf8Text(declared::kInstrumentTabCaption));
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("TabSheet1"));
-    sheet->setAccessibleName(qs(declared::kInstrumentTabCaption));
+    sheet->setAccessibleName(widgets::utf8Text(declared::kInstrumentTabCaption));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -191,7 +188,8 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     bar->setMovable(false);
     for (const auto& command : declared::instrumentCommands()) {
         QToolButton* button =
-            addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
+            addCommand(bar, widgets::utf8Text(command.name), widgets::utf8Text(command.caption),
+                       widgets::utf8Text(command.hint));
         void (InstrumentsPage::*run)() =
             command.command == declared::Command::DeleteAll ? &InstrumentsPage::deleteAll
             : command.command == declared::Command::Filter  ? &InstrumentsPage::filterInstruments
@@ -223,7 +221,7 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
     };
     instrumentGrid_ = new DBGrid(declared::instrumentGrid(), resolver, sheet);
     instrumentGrid_->setDataSource(instrumentSource_.get());
-    instrumentGrid_->setAccessibleName(qs(declared::kInstrumentTabCaption));
+    instrumentGrid_->setAccessibleName(widgets::utf8Text(declared::kInstrumentTabCaption));
     connect(instrumentGrid_, &DBGrid::titleButtonClicked, this,
             [this](const QString& field) { sortInstruments(field); });
     layout->addWidget(instrumentGrid_, 1);
@@ -246,16 +244,16 @@ QWidget* InstrumentsPage::buildInstrumentSide() {
             declared::replacementMark(shownDate(cellText(dueColumn)), today());
         switch (mark.state) {
             case declared::ReplacementState::Overdue:
-                return widgets::grid::RowMark{kOverdueColour, qs(mark.text)};
+                return widgets::grid::RowMark{kOverdueColour, widgets::utf8Text(mark.text)};
             case declared::ReplacementState::DueSoon:
-                return widgets::grid::RowMark{kDueSoonColour, qs(mark.text)};
+                return widgets::grid::RowMark{kDueSoonColour, widgets::utf8Text(mark.text)};
             case declared::ReplacementState::None:
                 break;
         }
         return widgets::grid::RowMark{};
     });
 
-    notebook_->addTab(sheet, qs(declared::kInstrumentTabCaption));
+    notebook_->addTab(sheet, widgets::utf8Text(declared::kInstrumentTabCaption));
     return notebook_;
 }
 
@@ -272,7 +270,8 @@ QWidget* InstrumentsPage::buildNamesSide() {
     bar->setMovable(false);
     for (const auto& command : declared::markiCommands()) {
         QToolButton* button =
-            addCommand(bar, qs(command.name), qs(command.caption), qs(command.hint));
+            addCommand(bar, widgets::utf8Text(command.name), widgets::utf8Text(command.caption),
+                       widgets::utf8Text(command.hint));
         void (InstrumentsPage::*run)() =
             command.command == declared::Command::Filter   ? &InstrumentsPage::filterNames
             : command.command == declared::Command::Search ? &InstrumentsPage::searchNames
