@@ -14,7 +14,7 @@
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
 #include "registry/schema/demo_rows.h"
-#include "registry/workspace/delivered_databases_fixture.h"
+#include "registry/pages/page_test_fixture.h"
 
 using namespace kvarnis;
 
@@ -23,10 +23,10 @@ namespace {
 const QString kNoConnection = QStringLiteral("Нет связи с базой данных");
 const QString kCreateOrOpen = QStringLiteral("Создайте или откройте базу данных");
 
-class RegistersPageTest : public registry::testing::DeliveredDatabasesTest {
+class RegistersPageTest : public registry::testing::PageTest {
   protected:
     void SetUp() override {
-        DeliveredDatabasesTest::SetUp();
+        PageTest::SetUp();
         registry::RegistersPageContext context;
         context.tableObject = [this](std::string_view name) -> dataset::TDataSet* {
             return workspace->tableObject(name);
@@ -36,7 +36,7 @@ class RegistersPageTest : public registry::testing::DeliveredDatabasesTest {
     }
     void TearDown() override {
         page.reset();
-        DeliveredDatabasesTest::TearDown();
+        PageTest::TearDown();
     }
     void openSubdivision() {
         openCopy();

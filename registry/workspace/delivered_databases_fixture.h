@@ -1,18 +1,17 @@
 #pragma once
 // A test fixture over the delivered databases: they are written once per test
 // suite into a folder of this process (ctest runs tests in parallel processes),
-// and each test gets its own copy of the demo subdivision named "Копия", a
-// workspace with the start database open, and message boxes that are recorded
-// instead of shown.
+// and each test gets its own copy of the demo subdivision named "Копия" and a
+// workspace with the start database open. Plain C++; the pages' tests add
+// their message boxes on top (registry/pages/page_test_fixture.h).
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
-#include "platform/widgets/message_box.h"
 #include "registry/workspace/workspace.h"
 #include "tools/datagen/program_databases.h"
 
@@ -36,16 +35,12 @@ class DeliveredDatabasesTest : public ::testing::Test {
         std::filesystem::copy_file(datagen::demoSubdivisionPath(folder),
                                    folder / "DataWork" / kCopy,
                                    std::filesystem::copy_options::overwrite_existing);
-        auto recorder = std::make_unique<widgets::RecordingMessageBoxService>();
-        messages = recorder.get();
-        previous = widgets::setMessageBoxService(std::move(recorder));
         workspace = std::make_unique<Workspace>(folder);
         workspace->openStartDatabase();
     }
-    // A derived fixture drops its pages first, then calls this.
+    // A derived fixture drops its own objects first, then calls this.
     void TearDown() override {
         workspace.reset();
-        widgets::setMessageBoxService(std::move(previous));
         std::filesystem::remove(folder / "DataWork" / kCopy);
     }
 
@@ -62,8 +57,6 @@ class DeliveredDatabasesTest : public ::testing::Test {
     }
 
     static inline std::filesystem::path folder;
-    widgets::RecordingMessageBoxService* messages = nullptr;
-    std::unique_ptr<widgets::MessageBoxService> previous;
     std::unique_ptr<Workspace> workspace;
 };
 

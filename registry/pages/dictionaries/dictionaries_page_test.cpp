@@ -24,7 +24,7 @@
 #include "platform/widgets/message_box.h"
 #include "registry/views/dictionaries/dictionary_tabs.h"
 #include "registry/views/table_objects.h"
-#include "registry/workspace/delivered_databases_fixture.h"
+#include "registry/pages/page_test_fixture.h"
 
 using namespace kvarnis;
 namespace fs = std::filesystem;
@@ -38,10 +38,10 @@ const QString kNotSortable = QStringLiteral("Это поле не сортиру
 
 std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 
-class DictionariesPageTest : public registry::testing::DeliveredDatabasesTest {
+class DictionariesPageTest : public registry::testing::PageTest {
   protected:
     void SetUp() override {
-        DeliveredDatabasesTest::SetUp();
+        PageTest::SetUp();
         registry::DictionariesPageContext context;
         context.connected = [this] { return connected(); };
         context.onHelp = [this](int topic) { helpTopics.push_back(topic); };
@@ -51,7 +51,7 @@ class DictionariesPageTest : public registry::testing::DeliveredDatabasesTest {
     }
     void TearDown() override {
         page.reset();
-        DeliveredDatabasesTest::TearDown();
+        PageTest::TearDown();
     }
     // A confirmed pick of the copy: opens the main window's tables and the
     // page's, then stops at the instrument frame, which is not made here.

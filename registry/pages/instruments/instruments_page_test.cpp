@@ -19,7 +19,7 @@
 #include "platform/widgets/grid/data_set_table_model.h"
 #include "platform/widgets/grid/db_grid.h"
 #include "platform/widgets/message_box.h"
-#include "registry/workspace/delivered_databases_fixture.h"
+#include "registry/pages/page_test_fixture.h"
 
 using namespace kvarnis;
 namespace fs = std::filesystem;
@@ -40,10 +40,10 @@ dataset::TDateTime date(int year, int month, int day) {
 // tables are not ready while statics are initialised).
 dataset::TDateTime today() { return date(2024, 6, 1); }
 
-class InstrumentsPageTest : public registry::testing::DeliveredDatabasesTest {
+class InstrumentsPageTest : public registry::testing::PageTest {
   protected:
     void SetUp() override {
-        DeliveredDatabasesTest::SetUp();
+        PageTest::SetUp();
         progress = std::make_unique<QProgressBar>();
         progress->setRange(0, 100);
         registry::InstrumentsPageContext context;
@@ -56,7 +56,7 @@ class InstrumentsPageTest : public registry::testing::DeliveredDatabasesTest {
     }
     void TearDown() override {
         page.reset();
-        DeliveredDatabasesTest::TearDown();
+        PageTest::TearDown();
         progress.reset();
     }
 

@@ -5,7 +5,6 @@
 #include "registry/views/instruments/name_totals.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,8 +14,7 @@
 #include "platform/os/code_page.h"
 #include "registry/schema/demo_rows.h"
 #include "registry/views/instruments/replacement_state.h"
-#include "registry/workspace/workspace.h"
-#include "tools/datagen/program_databases.h"
+#include "registry/workspace/delivered_databases_fixture.h"
 
 using namespace kvarnis;
 using namespace kvarnis::views::instruments;
@@ -40,33 +38,18 @@ const char* const kNames[] = {"Манометр", "манометр", "Терм�
 
 std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 
-class NameTotalsTest : public ::testing::Test {
+class NameTotalsTest : public registry::testing::DeliveredDatabasesTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() /
-                 ("kvarnis_name_totals_test_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        datagen::writeProgramDatabases(folder);
-    }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
-
     void SetUp() override {
-        fs::copy_file(datagen::demoSubdivisionPath(folder), folder / "DataWork" / "Копия",
-                      fs::copy_options::overwrite_existing);
-        workspace = std::make_unique<registry::Workspace>(folder);
-        workspace->openStartDatabase();
-        try {
-            workspace->changeSequence("Копия");
-        } catch (...) {  // stops at the instrument frame, which is not made here
-        }
+        DeliveredDatabasesTest::SetUp();
+        openCopy();  // stops at the instrument frame, which is not made here
         instruments = table("T1", "Instrument");
         names = table("T2", "Marki");
     }
     void TearDown() override {
         instruments.reset();
         names.reset();
-        workspace.reset();
-        fs::remove(folder / "DataWork" / "Копия");
+        DeliveredDatabasesTest::TearDown();
     }
 
     static std::unique_ptr<engine::TABSTable> table(const std::string& object, const char* name) {
@@ -121,8 +104,6 @@ class NameTotalsTest : public ::testing::Test {
         return totals;
     }
 
-    static inline fs::path folder;
-    std::unique_ptr<registry::Workspace> workspace;
     std::unique_ptr<engine::TABSTable> instruments, names;
 };
 
@@ -184,12 +165,11 @@ TEST_F(NameTotalsTest, EmptyTablesWriteNothing) {
 
 TEST_F(NameTotalsTest, ReplacementCountsWalkTheWholeTable) {
     const double today = 45000.0;
-    const std::optional<double> dues[] = {today - 45, today - 1, today + 30, today + 90,
-                                          today + 91, std::nullopt};
+    const std::optional<double> dues[] = {today - 45, today - 1,  today + 30,
+                                          today + 90, today + 91, std::nullopt};
     for (const auto& due : dues) {
         instruments->Append();
-        if (due)
-            instruments->FieldByName(ansi(kReplacementDateField)).SetAsDateTime({*due});
+        if (due) instruments->FieldByName(ansi(kReplacementDateField)).SetAsDateTime({*due});
         instruments->Post();
     }
     const ReplacementCounts counts = countReplacementStates(*instruments, {today});

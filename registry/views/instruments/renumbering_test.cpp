@@ -4,15 +4,13 @@
 #include "registry/views/instruments/renumbering.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "dbengine/access/components/abs_table.h"
 #include "platform/dataset/field.h"
 #include "platform/os/code_page.h"
-#include "registry/workspace/workspace.h"
-#include "tools/datagen/program_databases.h"
+#include "registry/workspace/delivered_databases_fixture.h"
 
 using namespace kvarnis;
 namespace fs = std::filesystem;
@@ -21,24 +19,11 @@ namespace {
 
 std::string ansi(std::string_view utf8) { return os::utf8ToAnsi(utf8); }
 
-class RenumberingTest : public ::testing::Test {
+class RenumberingTest : public registry::testing::DeliveredDatabasesTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = fs::temp_directory_path() /
-                 ("kvarnis_renumbering_test_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        datagen::writeProgramDatabases(folder);
-    }
-    static void TearDownTestSuite() { fs::remove_all(folder); }
     void SetUp() override {
-        fs::copy_file(datagen::demoSubdivisionPath(folder), folder / "DataWork" / "Копия",
-                      fs::copy_options::overwrite_existing);
-        workspace = std::make_unique<registry::Workspace>(folder);
-        workspace->openStartDatabase();
-        try {
-            workspace->changeSequence("Копия");
-        } catch (...) {  // stops at the instrument frame, which is not made here
-        }
+        DeliveredDatabasesTest::SetUp();
+        openCopy();  // stops at the instrument frame, which is not made here
         marki = std::make_unique<engine::TABSTable>("T2");
         marki->SetSessionName("s2");
         marki->SetDatabaseName("DataWork");
@@ -49,12 +34,9 @@ class RenumberingTest : public ::testing::Test {
     }
     void TearDown() override {
         marki.reset();
-        workspace.reset();
-        fs::remove(folder / "DataWork" / "Копия");
+        DeliveredDatabasesTest::TearDown();
     }
 
-    static inline fs::path folder;
-    std::unique_ptr<registry::Workspace> workspace;
     std::unique_ptr<engine::TABSTable> marki;
 };
 
