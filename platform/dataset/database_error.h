@@ -18,6 +18,19 @@ class EDatabaseError : public std::runtime_error {
     std::string Message() const { return what(); }
 };
 
+// A value a field cannot take: a text its type cannot read, or a number
+// beyond its range. Controls tell the user which in their own words.
+class EFieldValueError : public EDatabaseError {
+  public:
+    enum Kind { NotConvertible, OutOfRange };
+    EFieldValueError(const std::string& message, Kind kind)
+        : EDatabaseError(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+  private:
+    Kind kind_;
+};
+
 class EAbort : public std::exception {
   public:
     const char* what() const noexcept override { return "Operation aborted"; }

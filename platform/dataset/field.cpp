@@ -102,7 +102,14 @@ void TField::AccessError(std::string_view typeName) const {
 }
 
 void TField::ConvertError(std::string_view message, std::string_view text) const {
-    DatabaseError(FormatMessage(message, {text, DisplayName()}));
+    throw EFieldValueError(FormatMessage(message, {text, DisplayName()}),
+                           EFieldValueError::NotConvertible);
+}
+
+void TField::RangeError(std::string_view value, std::string_view min, std::string_view max) const {
+    throw EFieldValueError(
+        FormatMessage(messages::kFieldRangeError, {value, DisplayName(), min, max}),
+        EFieldValueError::OutOfRange);
 }
 
 std::string TField::AsString() const { AccessError("String"); }

@@ -144,6 +144,9 @@ class TField {
     TFieldValue ReadValue() const;
     [[noreturn]] void AccessError(std::string_view typeName) const;
     [[noreturn]] void ConvertError(std::string_view message, std::string_view text) const;
+    // "<value> is not a valid value for field ... The allowed range is <min> to <max>".
+    [[noreturn]] void RangeError(std::string_view value, std::string_view min,
+                                 std::string_view max) const;
 
   private:
     friend class TFields;

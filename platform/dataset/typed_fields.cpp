@@ -188,9 +188,7 @@ std::int64_t TIntegerField::AsInteger() const {
 
 void TIntegerField::SetAsInteger(std::int64_t value) {
     if (value < minValue_ || value > maxValue_)
-        DatabaseError(FormatMessage(messages::kFieldRangeError,
-                                    {std::to_string(value), DisplayName(),
-                                     std::to_string(minValue_), std::to_string(maxValue_)}));
+        RangeError(std::to_string(value), std::to_string(minValue_), std::to_string(maxValue_));
     SetData(TFieldValue(value));
 }
 
@@ -201,9 +199,7 @@ void TIntegerField::SetAsFloat(double value) {
     // 2^63 itself rounds into the int64 range as a double: compare against it exactly.
     const bool fits = r >= -9223372036854775808.0 && r < 9223372036854775808.0;
     if (!fits || r < static_cast<double>(minValue_) || r > static_cast<double>(maxValue_))
-        DatabaseError(FormatMessage(messages::kFieldRangeError,
-                                    {FloatToText(value), DisplayName(), std::to_string(minValue_),
-                                     std::to_string(maxValue_)}));
+        RangeError(FloatToText(value), std::to_string(minValue_), std::to_string(maxValue_));
     SetAsInteger(static_cast<std::int64_t>(r));
 }
 
@@ -281,9 +277,7 @@ double TFloatField::AsFloat() const {
 void TFloatField::SetAsFloat(double value) {
     if (!std::isfinite(value)) ConvertError(messages::kInvalidFloatValue, FloatToText(value));
     if ((minValue_ != 0 || maxValue_ != 0) && (value < minValue_ || value > maxValue_))
-        DatabaseError(FormatMessage(
-            messages::kFieldRangeError,
-            {FloatToText(value), DisplayName(), FloatToText(minValue_), FloatToText(maxValue_)}));
+        RangeError(FloatToText(value), FloatToText(minValue_), FloatToText(maxValue_));
     SetData(TFieldValue(value));
 }
 

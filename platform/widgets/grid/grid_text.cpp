@@ -1,5 +1,6 @@
 #include "platform/widgets/grid/grid_text.h"
 
+#include "platform/dataset/database_error.h"
 #include "platform/dataset/field.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
@@ -93,13 +94,9 @@ QString lengthProblem(const dataset::TField& field, const QString& text) {
 
 QString inputProblem(const dataset::TField& field, const QString& text,
                      const std::exception& error) {
-    // The framework words a refused conversion as "'<text>' is not a valid ..."
-    // and a value beyond the type as "<text> is not a valid value ...".
-    const std::string said = error.what();
-    const std::string typed = ansiText(text);
-    const bool conversion = said.rfind("'" + typed + "' is not a valid", 0) == 0;
-    const bool range = said.rfind(typed + " is not a valid value", 0) == 0;
-    if (!conversion && !range) return failureText(error);
+    const auto* refused = dynamic_cast<const dataset::EFieldValueError*>(&error);
+    if (!refused) return failureText(error);
+    const bool range = refused->kind() == dataset::EFieldValueError::OutOfRange;
     const QString caption = fieldCaption(field);
     if (range)
         return QStringLiteral("Значение «%1» выходит за допустимые пределы. Поле: %2")
