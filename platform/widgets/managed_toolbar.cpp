@@ -10,6 +10,9 @@ ManagedToolbar::ManagedToolbar(const QString& name, QWidget* parent) : QToolBar(
     setObjectName(name);
     setMovable(false);
     setIconSize({24, 24});
+    // The extension button holds what does not fit: screen readers say so.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("Другие команды"));
 }
 
 void ManagedToolbar::addButton(const QString& controlName, QAction* action, int width,
