@@ -40,7 +40,7 @@ std::span<const Command> commands() {
          "[--password P]",
          runLocate},
         {"import",
-         "DB TABLE BOOK.xls --map FIELD=RANGE [--map ...] "
+         "DB TABLE BOOK.xls [--template FILE.imp] [--map FIELD=RANGE]... "
          "[--mode insert-all|insert-new|update|update-or-insert|delete|delete-or-insert] "
          "[--key FIELD]... [--skip-rows N] [--skip-cols N] [--error-log FILE] [--commit N] "
          "[--password P]",

@@ -1,4 +1,4 @@
-// kvarnis-db import DB TABLE BOOK.xls --map FIELD=RANGE [--map ...]
+// kvarnis-db import DB TABLE BOOK.xls [--template FILE.imp] [--map FIELD=RANGE]...
 //                   [--mode insert-all|insert-new|update|update-or-insert|delete|delete-or-insert]
 //                   [--key FIELD]... [--skip-rows N] [--skip-cols N]
 //                   [--error-log FILE] [--commit N] [--password P]
@@ -9,16 +9,27 @@
 //   by default; the other modes find records by the --key fields), --skip-rows
 //   and --skip-cols pass over the first rows and columns of every range.
 //
+//   --template reads the settings the import wizard saved (its map, skip
+//   counts, formats, field formats, run options, mode and key columns); the
+//   options given here override the template's: a --map replaces the
+//   template's range of that field, --key replaces its key columns. The
+//   workbook is always BOOK.xls, whatever file the template names, and the
+//   log is never opened in a viewer.
+//
 //   The rows go in through session transactions: one for the whole run, or,
-//   with --commit N, one for every N rows. A row that fails is left out, its
-//   error line goes to stderr (and to the log file of --error-log, written
-//   exactly where that path says), and the run goes on; a value that does not
-//   convert leaves its field empty and is reported the same way, without
-//   failing the row. On a terminal a
-//   progress line counts the rows; the last line is "processed N, errors M"
-//   and the exit status is 1 when any row failed. Settings the engine refuses
-//   and faults of the whole workbook end the run with the engine's message
-//   before any row is written.
+//   with --commit N, one for every N rows (a template's commit options count
+//   when --commit is not given). A row that fails is left out, its error line
+//   goes to stderr (and to the log file of --error-log or of the template),
+//   and the run goes on; a value that does not convert leaves its field empty
+//   and is reported the same way, without failing the row. A typed log name
+//   is relative to the current folder and kept, unless its folder is missing:
+//   then the file goes to the program's log folder, as a template's name does
+//   when it points outside the program's folder and the user's data folder
+//   (import/setup/error_log_location.h); stderr then says where it went.
+//   On a terminal a progress line counts the rows; the last line is
+//   "processed N, errors M" and the exit status is 1 when any row failed.
+//   Settings the engine refuses and faults of the whole workbook or of the
+//   template end the run with their message before any row is written.
 
 #include "tools/import_command.h"
 
@@ -28,18 +39,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbengine/access/components/abs_table.h"
 #include "import/engine/qimport_xls.h"
+#include "import/setup/error_log_location.h"
+#include "import/setup/import_setup.h"
+#include "import/setup/import_template.h"
+#include "platform/os/code_page.h"
 #include "tools/table_command_line.h"
 
 namespace kvarnis::tools {
 namespace {
 
 using namespace kvarnis::engine;
+using import::ImportSetup;
 using import::TQImport2XLS;
 using import::TQImportMode;
 
@@ -69,12 +87,39 @@ int parseCount(const char* option, const std::string& text, int least) {
     return value;
 }
 
-// A Map line of the engine (ANSI) from FIELD=RANGE.
-std::string mapLine(const std::string& text) {
+// A field and its range text (ANSI) from FIELD=RANGE.
+std::pair<std::string, std::string> mapEntry(const std::string& text) {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
         throw std::invalid_argument("expected --map FIELD=RANGE, not \"" + text + "\"");
-    return ToAnsi(text);
+    return {ToAnsi(text.substr(0, eq)), ToAnsi(text.substr(eq + 1))};
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// The command line's map entries over the template's: an entry replaces the
+// template's entry of its field (names compared as the engine compares
+// them), the others are added after the template's.
+void putMapEntries(ImportSetup& setup, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::vector<bool> fromTemplate(setup.Map.size(), true);
+    for (const auto& entry : entries) {
+        bool replaced = false;
+        for (std::size_t i = 0; i < setup.Map.size() && !replaced; ++i) {
+            if (!fromTemplate[i] || !os::ansiEqualIgnoringCase(trimmed(setup.Map[i].first), trimmed(entry.first)))
+                continue;
+            setup.Map[i] = entry;
+            fromTemplate[i] = false;
+            replaced = true;
+        }
+        if (!replaced) {
+            setup.Map.push_back(entry);
+            fromTemplate.push_back(false);
+        }
+    }
 }
 
 // The line on a terminal that counts the rows gone through; redrawn at most
@@ -108,31 +153,52 @@ class Progress {
 
 int importRows(std::span<const std::string_view> args) {
     const TableCommandLine line = ParseTableCommandLine(
-        args, {"--map", "--mode", "--key", "--skip-rows", "--skip-cols", "--error-log", "--commit"}, {},
-        3, 3);
+        args,
+        {"--map", "--mode", "--key", "--skip-rows", "--skip-cols", "--error-log", "--commit", "--template"},
+        {}, 3, 3);
 
-    TQImport2XLS imp;
-    for (const std::string& m : line.Values("--map")) imp.Map.push_back(mapLine(m));
-    if (imp.Map.empty()) throw std::invalid_argument("--map FIELD=RANGE is required");
-    if (const auto mode = line.Value("--mode")) imp.ImportMode = parseMode(*mode);
-    for (const std::string& key : line.Values("--key")) imp.KeyColumns.push_back(ToAnsi(key));
-    if (const auto n = line.Value("--skip-rows")) imp.SkipFirstRows = parseCount("--skip-rows", *n, 0);
-    if (const auto n = line.Value("--skip-cols")) imp.SkipFirstCols = parseCount("--skip-cols", *n, 0);
+    std::vector<std::pair<std::string, std::string>> mapEntries;
+    for (const std::string& m : line.Values("--map")) mapEntries.push_back(mapEntry(m));
+    const std::optional<std::string> templateFile = line.Value("--template");
+    if (mapEntries.empty() && !templateFile) throw std::invalid_argument("--map FIELD=RANGE is required");
+
+    // Without a template: new rows at the cursor, as the engine adds them by
+    // default, and one transaction for the whole run.
+    ImportSetup setup;
+    setup.AddType = import::qatInsert;
+    setup.CommitRecCount = 0;
+    setup.CommitAfterDone = true;
+    if (templateFile) import::loadImportTemplate(*templateFile, setup);
+
+    putMapEntries(setup, mapEntries);
+    if (const auto mode = line.Value("--mode")) setup.ImportMode = parseMode(*mode);
+    if (const std::vector<std::string> keys = line.Values("--key"); !keys.empty()) {
+        setup.KeyColumns.clear();
+        for (const std::string& key : keys) setup.KeyColumns.push_back(ToAnsi(key));
+    }
+    if (const auto n = line.Value("--skip-rows")) setup.SkipRows = parseCount("--skip-rows", *n, 0);
+    if (const auto n = line.Value("--skip-cols")) setup.SkipCols = parseCount("--skip-cols", *n, 0);
     if (const auto n = line.Value("--commit")) {
-        imp.CommitRecCount = parseCount("--commit", *n, 1);
-        imp.CommitAfterDone = false;
-    } else {
-        imp.CommitRecCount = 0;
-        imp.CommitAfterDone = true;
+        setup.CommitRecCount = parseCount("--commit", *n, 1);
+        setup.CommitAfterDone = false;
     }
     if (const auto log = line.Value("--error-log")) {
-        // Absolute, so that the engine does not move a bare file name to its
-        // own log folder: the log goes where the user said.
-        imp.ErrorLog = true;
-        imp.ErrorLogFileName = std::filesystem::absolute(*log).string();
+        // A typed name means the current folder, not the program's log folder.
+        setup.ErrorLog = true;
+        setup.setErrorLogFileNameByUser(std::filesystem::absolute(*log).string());
     }
-    imp.ShowErrorLog = false;
+
+    TQImport2XLS imp;
+    applySetup(setup, imp);
     imp.FileName = line.positional[2];
+    imp.ShowErrorLog = false;
+    if (setup.ErrorLog) {
+        const std::filesystem::path log = import::errorLogLocation(setup);
+        imp.ErrorLogFileName = log.string();
+        const std::filesystem::path named(setup.ErrorLogFileName);
+        if (named.has_parent_path() && log.lexically_normal() != std::filesystem::absolute(named).lexically_normal())
+            std::fprintf(stderr, "error log goes to %s\n", log.c_str());
+    }
 
     auto session = OpenDatabase(line.positional[0], line.password);
     TABSTable table("ImportTable");

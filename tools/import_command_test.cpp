@@ -1,11 +1,13 @@
 // kvarnis-db import on a table of a database file in a temporary folder, fed
 // by small one-sheet workbooks built here: the printed last line and the exit
 // status of clean runs and of runs with a row error, the modes by key, the
-// error log, and the settings the engine or the command line refuse.
+// error log, a wizard's template with and without options over it, and the
+// settings the engine or the command line refuse.
 
 #include "tools/import_command.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "dbengine/storage/storage_test_support.h"
+#include "import/engine/qimport.h"
 #include "import/xls/biff_test_builder.h"
 #include "platform/os/code_page.h"
 #include "tools/command.h"
@@ -155,6 +158,59 @@ TEST_F(ImportCommand, RowErrorsGoToTheLogTheUserNamed) {
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_THAT(text, HasSubstr(" - Стр. 2: Значение \"очень длинное имя\" длиннее поля Имя (10 знаков)\r\n"));
     EXPECT_THAT(text, HasSubstr("Найдено ошибок: 1\r\n"));
+}
+
+TEST_F(ImportCommand, ATemplateSetsTheImportAndOptionsGivenOverrideIt) {
+    const std::string book = Book({{std::string("Номер"), std::string("Имя"), std::string("Другое")},
+                                   {2.0, std::string("Датчик Т"), std::string("Реле")},
+                                   {3.0, std::string("слишком длинное имя"), std::string("Клапан")},
+                                   {4.0, std::string("Термометр"), std::string("Насос")}});
+    const std::filesystem::path outside = dir.File("outside");
+    std::filesystem::create_directories(outside);
+    const std::string logName = "template-" + std::to_string(::getpid()) + ".log";
+    // As the wizard saves it: another workbook, names in upper case, and a log
+    // in a folder a template may not write to.
+    const std::string imp = dir.File("приборы.imp");
+    std::ofstream(imp, std::ios::binary)
+        << "[FIRST_STEP]\nImportType=0\nFileName=/nowhere/other.xls\n"
+           "[XLS_MAP]\nНомер=A-COLFINISH;\nИмя=B-COLFINISH;\n"
+           "[XLS_OPTIONS]\nSkipCols=0\nSkipRows=1\n"
+           "[DATA_FORMATS_ИМЯ]\nCharCase=1\n"
+           "[LAST_STEP]\nCommitAfterDone=0\nCommitRecCount=1\nEnableErrorLog=1\nErrorLogFileName="
+        << (outside / logName).string()
+        << "\nImportMode=3\nAddType=0\n"
+           "[KeyColumns]\nНомер=\n";
+    const std::filesystem::path movedLog = import::TQImport2::DefaultLogFolder() / logName;
+    std::filesystem::remove(movedLog);
+
+    Outcome o = Import(book, {"--template", imp});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "processed 2, errors 1\n");
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(Rows(), "1\tМанометр\n2\tДАТЧИК Т\n4\tТЕРМОМЕТР\n");
+    EXPECT_FALSE(std::filesystem::exists(outside / logName));
+    std::ifstream in(movedLog, std::ios::binary);
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(in), {}), HasSubstr("Найдено ошибок: 1\r\n"));
+    in.close();
+    std::filesystem::remove(movedLog);
+
+    // The options given win: another column for Имя, the insert mode, one
+    // more row skipped; the typed log stays where it was typed.
+    std::filesystem::remove(db);
+    SetUp();
+    const std::string typedLog = (outside / "typed.log").string();
+    o = Import(book, {"--template", imp, "--map", "имя=C-COLFINISH", "--mode", "insert-all", "--skip-rows", "2",
+                      "--error-log", typedLog});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "processed 2, errors 0\n");
+    EXPECT_EQ(Rows(), std::string(kBefore) + "3\tКЛАПАН\n4\tНАСОС\n");
+    EXPECT_TRUE(std::filesystem::exists(typedLog));
+    EXPECT_FALSE(std::filesystem::exists(movedLog));
+
+    const std::string missing = dir.File("нет.imp");
+    o = Import(book, {"--template", missing});
+    EXPECT_EQ(o.error, "Не удается прочитать файл шаблона \"" + missing + "\": файл не найден");
+    EXPECT_EQ(Rows(), std::string(kBefore) + "3\tКЛАПАН\n4\tНАСОС\n");
 }
 
 TEST_F(ImportCommand, RefusedSettingsAndWholeFileFaultsWriteNothing) {

@@ -98,12 +98,16 @@ std::string TQImport2::MapValue(const std::string& line) {
     return eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
-std::filesystem::path TQImport2::DefaultLogFolder() {
-    std::filesystem::path dir = os::executableDirectory();
-    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
+std::filesystem::path TQImport2::UserDataFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "Kvarnis";
     const char* home = std::getenv("HOME");
     return std::filesystem::path(home ? home : "/tmp") / ".local" / "share" / "Kvarnis";
+}
+
+std::filesystem::path TQImport2::DefaultLogFolder() {
+    std::filesystem::path dir = os::executableDirectory();
+    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0) return dir;
+    return UserDataFolder();
 }
 
 bool TQImport2::Execute() {

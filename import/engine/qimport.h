@@ -150,6 +150,8 @@ class TQImport2 {
     // Where a log name without a folder goes: the program's folder when it can
     // be written, else the user's data folder.
     static std::filesystem::path DefaultLogFolder();
+    // The user's data folder of the program ($XDG_DATA_HOME/Kvarnis).
+    static std::filesystem::path UserDataFolder();
 
   protected:
     // --- The source ---------------------------------------------------------------
