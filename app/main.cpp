@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/engine_workspace_databases.h"
 #include "app/help_system.h"
@@ -24,6 +27,12 @@ using namespace kvarnis;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Qt's own texts (the buttons of message boxes and file dialogs) in
+    // Russian, as the rest of the program speaks.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     widgets::InstallEngineDialogs();
     QApplication::setApplicationName(QStringLiteral("Kvarnis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kvarnis"));

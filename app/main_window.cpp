@@ -21,6 +21,7 @@
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/status_panes.h"
 #include "platform/widgets/toolbar_customize_dialog.h"
+#include "registry/pages/register_import_wizards.h"
 #include "registry/pages/registers_page.h"
 #include "registry/workspace/subdivision_selector.h"
 
@@ -255,6 +256,15 @@ void MainWindow::createWorkArea() {
     };
     registersPage_ = new registry::RegistersPage(std::move(context), registers);
     registersLayout->addWidget(registersPage_, 1);
+    importWizards_ = std::make_unique<registry::RegisterImportWizards>(
+        [this](std::string_view name) { return databases().tableObject(name); });
+    registersPage_->onImport = [this](int tab) {
+        try {
+            importWizards_->runForTab(tab, this);
+        } catch (const std::exception& error) {
+            widgets::showError(this, error);
+        }
+    };
     subdivisionSelector_->onChangeSequence = [this] {
         databases().changeSequence(subdivisionSelector_->currentName().toStdString());
     };

@@ -18,6 +18,7 @@ class QStackedWidget;
 namespace kvarnis::widgets { class GroupBar; class ManagedToolbar; }
 namespace kvarnis::registry {
 class RegistersPage;
+class RegisterImportWizards;
 class SubdivisionSelector;
 }  // namespace kvarnis::registry
 
@@ -109,6 +110,7 @@ private:
     QProgressBar* progressBar1_ = nullptr;
     registry::SubdivisionSelector* subdivisionSelector_ = nullptr;
     registry::RegistersPage* registersPage_ = nullptr;
+    std::unique_ptr<registry::RegisterImportWizards> importWizards_;
     std::unique_ptr<HelpSystem> help_;
 };
 

@@ -7,10 +7,12 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev libgsf-1-dev libcrypto++-dev
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libicu-dev libgsf-1-dev libcrypto++-dev
   zlib1g-dev libdeflate-dev libbz2-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3-xlrd libqt6sql6-sqlite
+  # real readers of the exported files
+  libreoffice-calc-nogui libreoffice-writer-nogui
   # fonts with Cyrillic glyphs for windows and exported documents
   fonts-dejavu fonts-liberation
   # a display for the program on a machine without one

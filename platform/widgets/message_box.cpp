@@ -13,6 +13,7 @@ class DialogMessageBoxService : public MessageBoxService {
 public:
     QMessageBox::StandardButton show(QWidget* parent, const MessageBoxRequest& r) override {
         QMessageBox box(r.icon, r.caption, r.text, r.buttons, parent);
+        if (r.defaultButton != QMessageBox::NoButton) box.setDefaultButton(r.defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }
 };
