@@ -31,6 +31,10 @@ constexpr Workload kWorkloads[] = {
      "instruments, the one-pass function and the one-name steps; SQLite GROUP BY and per-name "
      "COUNT",
      kvarnis::bench::runInstrumentsSqlite},
+    {"import-xlrd",
+     "import a 65536 x 20 workbook into a table with three indexes with the import engine; "
+     "xlrd and SQLite executemany on the same file",
+     kvarnis::bench::runImportXlrd},
 #ifdef KVARNIS_BENCH_GRID
     {"grid-sqlite",
      "open, last row, sort, filter and 1000 page-downs of the register grid on 100000 UCHET1 "
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
             if (args[1] == "table-sqlite") return kvarnis::bench::runTableSqliteSide(rest);
             if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
             if (args[1] == "dataset-sqlite") return kvarnis::bench::runDatasetSqliteSide(rest);
+            if (args[1] == "import-xlrd") return kvarnis::bench::runImportXlrdSide(rest);
             if (args[1] == "instruments-sqlite")
                 return kvarnis::bench::runInstrumentsSqliteSide(rest);
 #ifdef KVARNIS_BENCH_GRID

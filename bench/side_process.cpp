@@ -112,7 +112,10 @@ std::string readAll(int fd) {
 }  // namespace
 
 SideReport RunSide(const std::vector<std::string>& args) {
-    const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+    return RunProgramSide(std::filesystem::canonical("/proc/self/exe").string(), args);
+}
+
+SideReport RunProgramSide(const std::string& exe, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -64,6 +64,9 @@ SideReport ParseSideReport(const std::string& output);
 // parses what it printed. A child that fails raises std::runtime_error with
 // its output.
 SideReport RunSide(const std::vector<std::string>& args);
+// The same for another program (a path), e.g. a script that prints the same
+// lines.
+SideReport RunProgramSide(const std::string& program, const std::vector<std::string>& args);
 
 // One report made of several runs of the same side: each step's wall and CPU
 // times are the medians over the runs that printed it (the upper middle for

@@ -1,6 +1,7 @@
 #include "tools/command.h"
 #include "tools/csv_insert_command.h"
 #include "tools/db_commands.h"
+#include "tools/export_command.h"
 #include "tools/import_command.h"
 #include "tools/locate_command.h"
 #include "tools/schema_commands.h"
@@ -45,6 +46,10 @@ std::span<const Command> commands() {
          "[--key FIELD]... [--skip-rows N] [--skip-cols N] [--error-log FILE] [--commit N] "
          "[--password P]",
          runImport},
+        {"export",
+         "DB TABLE --format xls|txt|csv|rtf|doc --out FILE [--fields F1,F2,...] [--filter EXPR] "
+         "[--index NAME] [--password P]",
+         runExport},
     };
     return kCommands;
 }

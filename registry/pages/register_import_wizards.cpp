@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "dbengine/access/components/abs_dataset.h"
+#include "dbengine/access/sessions/database_component.h"
 #include "platform/os/code_page.h"
 #include "registry/schema/schema.h"
 #include "registry/views/import_wizards.h"
@@ -36,6 +38,20 @@ std::unique_ptr<TQImport2Wizard> buildWizard(const views::ImportWizardDeclaratio
 
 }  // namespace
 
+void bindImportTransactions(TQImport2Wizard& wizard, engine::TABSDatabase& database) {
+    engine::TABSDatabase* db = &database;
+    auto commitOpen = [db] {
+        if (db->InTransaction()) db->Commit(true);
+    };
+    auto commitAndStart = [db, commitOpen] {
+        commitOpen();
+        db->StartTransaction();
+    };
+    wizard.OnBeforeImport = commitAndStart;
+    wizard.OnNeedCommit = commitAndStart;
+    wizard.OnAfterImport = commitOpen;
+}
+
 RegisterImportWizards::RegisterImportWizards(TableObjectLookup tableObject)
     : tableObject_(std::move(tableObject)) {
     for (const auto& declaration : views::importWizards())
@@ -59,7 +75,20 @@ void RegisterImportWizards::runForTab(int tab, QWidget* parent) {
     // The table object is looked up at each run: it belongs to the workspace,
     // which may have reopened it for another subdivision.
     w.DataSet = tableObject_ ? tableObject_(bound->tableObject) : nullptr;
-    w.Execute(parent);
+    auto* table = dynamic_cast<engine::TABSDataSet*>(w.DataSet);
+    engine::TABSDatabase* database = table ? table->Database() : nullptr;
+    if (database) bindImportTransactions(w, *database);
+    // Whatever a run has posted when the window closes is committed.
+    auto commitOpen = [database] {
+        if (database && database->InTransaction()) database->Commit(true);
+    };
+    try {
+        w.Execute(parent);
+    } catch (...) {
+        commitOpen();
+        throw;
+    }
+    commitOpen();
 }
 
 }  // namespace kvarnis::registry

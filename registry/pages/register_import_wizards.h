@@ -4,7 +4,8 @@
 // the cursor, the log "error.log", template buttons shown, "True", "False"
 // and "Null" as the value texts, and what wizards 1 and 2 do differently.
 // Each is bound to its register's table object and offers the fields the
-// register page exposes.
+// register page exposes; its rows go in inside transactions of the table's
+// database (bindImportTransactions).
 
 #include <array>
 #include <functional>
@@ -18,8 +19,18 @@ class QWidget;
 namespace kvarnis::dataset {
 class TDataSet;
 }
+namespace kvarnis::engine {
+class TABSDatabase;
+}
 
 namespace kvarnis::registry {
+
+// The rows of an import go in inside transactions of `database`: one starts
+// before the first row, each commit point commits it and starts the next, and
+// the end commits what is left. One commit per row would make a large
+// workbook take several times longer; whatever a run has posted when it ends
+// (finished, stopped or failed) is kept, as rows posted one by one would be.
+void bindImportTransactions(import::wizard::TQImport2Wizard& wizard, engine::TABSDatabase& database);
 
 class RegisterImportWizards {
   public:

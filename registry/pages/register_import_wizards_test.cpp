@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "dbengine/access/components/abs_table.h"
+#include "dbengine/access/sessions/database_component.h"
 #include "platform/os/code_page.h"
+#include "registry/pages/page_test_fixture.h"
 
 namespace kvarnis::registry {
 namespace {
@@ -39,6 +42,45 @@ TEST(RegisterImportWizardsTest, FieldsAreTheExposedOnesInAnsi) {
     EXPECT_NE(std::find(fields.begin(), fields.end(), os::utf8ToAnsi("Фамилия")), fields.end());
     EXPECT_EQ(std::find(fields.begin(), fields.end(), os::utf8ToAnsi("Образование")), fields.end());
     EXPECT_THROW(wizards.wizard(9), std::out_of_range);
+}
+
+class ImportTransactionsTest : public testing::PageTest {};
+
+// Rows posted between the start and a commit point, and after it up to the
+// end, are all in the file once the run ends; the end leaves no transaction
+// open, so nothing the user edits next waits in one.
+TEST_F(ImportTransactionsTest, RowsOfARunAreCommittedAtTheCommitPointsAndTheEnd) {
+    openCopy();
+    ASSERT_TRUE(connected());
+    engine::TABSDatabase& database = workspace->subdivisionDatabase();
+    dataset::TDataSet* staff = workspace->tableObject("ABSTable8");
+    ASSERT_NE(staff, nullptr);
+    const int before = staff->RecordCount();
+
+    TQImport2Wizard wizard;
+    bindImportTransactions(wizard, database);
+    auto post = [&](const char* surname) {
+        staff->Append();
+        staff->FieldByName(os::utf8ToAnsi("Фамилия")).SetAsString(os::utf8ToAnsi(surname));
+        staff->Post();
+    };
+    wizard.OnBeforeImport();
+    EXPECT_TRUE(database.InTransaction());
+    post("Иванов");
+    post("Петров");
+    wizard.OnNeedCommit();
+    EXPECT_TRUE(database.InTransaction());
+    post("Сидоров");
+    wizard.OnAfterImport();
+    EXPECT_FALSE(database.InTransaction());
+
+    // Reopened from the file: the three rows are there.
+    workspace.reset();
+    workspace = std::make_unique<Workspace>(folder);
+    workspace->openStartDatabase();
+    openCopy();
+    ASSERT_TRUE(connected());
+    EXPECT_EQ(workspace->tableObject("ABSTable8")->RecordCount(), before + 3);
 }
 
 }  // namespace

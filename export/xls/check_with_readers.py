@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""Reads a workbook written by the spreadsheet writer with other programs'
+readers and prints what they saw, one item per line, for the tests to compare.
+
+  check_with_readers.py xlrd FILE   sheet, cell, format and merged lines (xlrd)
+  check_with_readers.py csv FILE    the first sheet as CSV, converted by LibreOffice
+
+Exit code 77 when the reader is not installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def with_xlrd(path):
+    try:
+        import xlrd
+    except ImportError:
+        sys.exit(77)
+    book = xlrd.open_workbook(path, formatting_info=True)
+    for sheet in book.sheets():
+        print("sheet\t%s" % sheet.name)
+        for r in range(sheet.nrows):
+            for c in range(sheet.ncols):
+                cell = sheet.cell(r, c)
+                if cell.ctype == xlrd.XL_CELL_EMPTY:
+                    continue
+                fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+                value = cell.value
+                if isinstance(value, float) and value == int(value):
+                    value = int(value)
+                print("cell\t%d\t%d\t%d\t%s\t%s" % (r, c, cell.ctype, value, fmt))
+        for rlo, rhi, clo, chi in sheet.merged_cells:
+            print("merged\t%d\t%d\t%d\t%d" % (rlo, rhi - 1, clo, chi - 1))
+        for link in sheet.hyperlink_list:
+            print("link\t%d\t%d\t%s\t%s" % (link.frowx, link.fcolx, link.desc.rstrip("\0"),
+                                             (link.url_or_path or "").rstrip("\0")))
+
+
+def with_libreoffice(path):
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        sys.exit(77)
+    with tempfile.TemporaryDirectory(prefix="kvarnis_xls_lo_%d_" % os.getpid()) as out:
+        profile = "file://" + os.path.join(out, "profile")
+        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out, path],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        name = os.path.splitext(os.path.basename(path))[0] + ".csv"
+        with open(os.path.join(out, name), encoding="utf-8") as f:
+            sys.stdout.write(f.read())
+
+
+if __name__ == "__main__":
+    {"xlrd": with_xlrd, "csv": with_libreoffice}[sys.argv[1]](sys.argv[2])

@@ -1,0 +1,48 @@
+#include "export/xls/workbook_stream.h"
+
+#include "export/xls/biff_bytes.h"
+#include "export/xls/globals_records.h"
+#include "platform/cfb/compound_file.h"
+
+namespace kvarnis::exportxls {
+
+WorkbookStream::WorkbookStream(const std::string& creator) {
+    appendGlobalsPrefix(bytes_, creator);
+    globalsAt_ = bytes_.size();
+    appendEof(bytes_);
+}
+
+int WorkbookStream::beginSheet(const std::string& title) {
+    sheets_.push_back({title, bytes_.size()});
+    return static_cast<int>(sheets_.size()) - 1;
+}
+
+std::vector<std::uint8_t> WorkbookStream::finish() {
+    // The globals block, in order: fonts, number formats, cell formats,
+    // styles, palette, sheet list, country, shared strings.
+    Bytes block;
+    appendFonts(block, formats_.fonts());
+    appendNumberFormats(block, formats_.numberFormats());
+    appendCellFormats(block, formats_);
+    appendStyles(block);
+    appendPalette(block);
+    std::vector<std::size_t> positions;
+    for (const auto& s : sheets_) positions.push_back(appendBoundSheet(block, 0, s.title));
+    appendCountry(block);
+    const Bytes sst = strings_.records();
+    block.insert(block.end(), sst.begin(), sst.end());
+
+    for (std::size_t i = 0; i < sheets_.size(); ++i)
+        put32At(block, positions[i], static_cast<std::uint32_t>(sheets_[i].bof + block.size()));
+    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(globalsAt_), block.begin(), block.end());
+    return std::move(bytes_);
+}
+
+void WorkbookStream::save(const std::string& path) {
+    const std::vector<std::uint8_t> stream = finish();
+    cfb::CompoundFileWriter writer(path);
+    writer.addStream("Workbook", stream);
+    writer.commit();
+}
+
+}  // namespace kvarnis::exportxls

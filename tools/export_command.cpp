@@ -1,0 +1,172 @@
+// kvarnis-db export DB TABLE --format xls|txt|csv|rtf|doc --out FILE
+//                   [--fields F1,F2,...] [--filter EXPR] [--index NAME] [--password P]
+//   writes the records of a table to a file with the export engine, set up as
+//   the program's export dialog sets it up by default: every field but blobs
+//   and memos (or the --fields in their order), captions on, all records from
+//   the first, the standard formats of the regional settings; txt as aligned
+//   columns fitted to the widest text with one blank between them; csv with
+//   ";" between values, each enclosed in double quotes; rtf and doc the same
+//   RTF document with every style in Arial 10, captions bold and centred;
+//   xls one worksheet "Sheet 1" with captions in bold and the page footer
+//   "Page &P of &N". Texts of txt, csv, rtf and doc are written in the ANSI
+//   code page (windows-1251); the workbook holds them as Unicode.
+//
+//   --filter sets the table's filter expression (the engine's filter
+//   language, given to the table as it is) and --index the index that orders
+//   it, both before the table opens. The file is written exactly where --out
+//   says, replacing an existing one. On a terminal a progress line counts the
+//   records; the last line is "exported N records".
+
+#include "tools/export_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dbengine/access/components/abs_table.h"
+#include "export/text/qexport_ascii.h"
+#include "export/text/qexport_rtf.h"
+#include "export/xls/qexport3_xls.h"
+#include "tools/table_command_line.h"
+
+namespace kvarnis::tools {
+namespace {
+
+using namespace kvarnis::engine;
+using namespace kvarnis::qexport;
+
+// The line on a terminal that counts the records written; redrawn at most
+// ten times a second.
+class Progress {
+  public:
+    Progress() : shown_(::isatty(::fileno(stdout)) != 0) {}
+
+    void Update(int done) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        drawn_ = true;
+        std::printf("\rexported %d", done);
+        std::fflush(stdout);
+    }
+    void Clear() {
+        if (!drawn_) return;
+        std::printf("\r\x1b[K");
+        std::fflush(stdout);
+        drawn_ = false;
+    }
+
+  private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
+
+// "A, B,C" -> ANSI names, blanks around them removed.
+std::vector<std::string> fieldList(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t comma = text.find(',', from);
+        if (comma == std::string::npos) comma = text.size();
+        std::string name = text.substr(from, comma - from);
+        const auto first = name.find_first_not_of(' ');
+        name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+        if (name.empty()) throw std::invalid_argument("--fields has an empty name in \"" + text + "\"");
+        names.push_back(ToAnsi(name));
+        from = comma + 1;
+    }
+    return names;
+}
+
+// The RTF styles of the program's dialog: Arial, 13 pixels high (10 points).
+void dialogRtfStyles(TRTFOptions& o) {
+    for (TrtfStyle* s : {&o.DataStyle, &o.CaptionStyle, &o.HeaderStyle, &o.FooterStyle}) {
+        s->Font.Name = "Arial";
+        s->Font.Size = 10;
+    }
+}
+
+std::unique_ptr<TQExport3FormatText> writerFor(const std::string& format) {
+    if (format == "xls") return std::make_unique<exportxls::TQExport3XLS>();
+    if (format == "txt" || format == "csv") {
+        auto w = std::make_unique<TQExport3ASCII>();
+        if (format == "txt") {
+            w->ExportType = etTXT;
+            w->AutoCalcColWidth = true;
+            w->TXTSpacing = 1;
+        } else {
+            w->ExportType = etCSV;
+            w->CSVComma = ';';
+            w->CSVQuote = '"';
+            w->CSVQuoteStrings = true;
+        }
+        return w;
+    }
+    if (format == "rtf" || format == "doc") {
+        auto w = std::make_unique<TQExport3RTF>();
+        dialogRtfStyles(w->Options);
+        return w;
+    }
+    throw std::invalid_argument("unknown --format " + format + " (xls, txt, csv, rtf or doc)");
+}
+
+int exportRecords(std::span<const std::string_view> args) {
+    const TableCommandLine line =
+        ParseTableCommandLine(args, {"--format", "--out", "--fields", "--filter", "--index"}, {}, 2, 2);
+    const auto format = line.Value("--format");
+    if (!format) throw std::invalid_argument("--format xls|txt|csv|rtf|doc is required");
+    const auto out = line.Value("--out");
+    if (!out || out->empty()) throw std::invalid_argument("--out FILE is required");
+    std::unique_ptr<TQExport3FormatText> exp = writerFor(*format);
+    if (const auto fields = line.Value("--fields")) exp->ExportedFields = fieldList(*fields);
+    // Written where the user said, not in the program's folder.
+    exp->FileName = std::filesystem::absolute(*out).string();
+    exp->ShowFile = exp->PrintFile = false;
+
+    auto session = OpenDatabase(line.positional[0], line.password);
+    TABSTable table("ExportTable");
+    table.SetEngineSession(session.get());
+    table.SetDatabaseName(session->databaseName);
+    table.SetTableName(ToAnsi(line.positional[1]));
+    if (const auto index = line.Value("--index")) table.SetIndexName(ToAnsi(*index));
+    if (const auto filter = line.Value("--filter")) {
+        table.SetFilter(ToAnsi(*filter));
+        table.SetFiltered(true);
+    }
+    table.Open();
+    exp->DataSet = &table;
+
+    Progress progress;
+    exp->OnExportedRecord = [&](int) { progress.Update(exp->ExportedRecords()); };
+    try {
+        exp->Execute();
+    } catch (const dataset::EDatabaseError& e) {
+        // The dataset's own messages carry ANSI names.
+        progress.Clear();
+        throw std::runtime_error(ToUtf8(e.what()));
+    } catch (...) {
+        progress.Clear();
+        throw;
+    }
+    table.Close();
+    progress.Clear();
+    std::printf("exported %d records\n", exp->ExportedRecords());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int runExport(std::span<const std::string_view> args) {
+    return RunWithReadableErrors([&] { return exportRecords(args); });
+}
+
+}  // namespace kvarnis::tools

@@ -1,0 +1,148 @@
+// kvarnis-db export on a small table of a database file: csv and txt files
+// as bytes (ANSI, the dialog's defaults), the last line, the field list, the
+// filter and the index order, a workbook read back with the spreadsheet
+// reader, and the refusals.
+
+#include "tools/export_command.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dbengine/storage/storage_test_support.h"
+#include "import/xls/xls_workbook.h"
+#include "platform/os/code_page.h"
+#include "platform/os/regional_settings.h"
+#include "tools/command_test_support.h"
+#include "tools/csv_insert_command.h"
+#include "tools/db_commands.h"
+#include "tools/table_edit_commands.h"
+
+namespace kvarnis::tools {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Приборы(Номер integer, Имя varchar 20, Цена float, Заметка memo), an index
+// on Имя descending; rows 1 Манометр, 2 Датчик with a quote, 3 Термометр.
+class ExportCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        os::RegionalSettings rs = os::regionalSettingsFor("ru_RU");
+        rs.decimalSeparator = ',';
+        rs.thousandSeparator = ' ';
+        os::setRegionalSettings(rs);
+        ASSERT_EQ(RunCommand(runDbCreate, {db}).code, 0);
+        ASSERT_EQ(RunCommand(runCreateTable, {db, "Приборы", "--field", "Номер:INTEGER", "--field", "Имя:VARCHAR:20",
+                                              "--field", "Цена:FLOAT", "--field", "Заметка:MEMO", "--index",
+                                              "ПоИмени:Имя DESC"})
+                      .error,
+                  "");
+        const std::string csv = dir.File("rows.csv");
+        std::ofstream(csv, std::ios::binary) << "Номер,Имя,Цена,Заметка\n"
+                                                "1,Манометр,1234.5,давление\n"
+                                                "2,\"Датчик \"\"Т\"\"\",2,\n"
+                                                "3,Термометр,,\n";
+        ASSERT_EQ(RunCommand(runInsert, {db, "Приборы", "--csv", csv}).error, "");
+    }
+    Outcome Export(std::vector<std::string> more) {
+        std::vector<std::string> args = {db, "Приборы"};
+        args.insert(args.end(), more.begin(), more.end());
+        return RunCommand(runExport, args);
+    }
+    // The file's text in UTF-8 (it is written in windows-1251).
+    std::string Read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return os::ansiToUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    engine::TempFolder dir;
+    std::string db = dir.File("work.db");
+};
+
+TEST_F(ExportCommand, WritesCsvAndTxtWithTheDialogDefaults) {
+    const std::string csv = dir.File("out.csv");
+    Outcome o = Export({"--format", "csv", "--out", csv});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "exported 3 records\n");
+    // The memo is left out; every text quoted, ";" between.
+    EXPECT_EQ(Read(csv), "\"Номер\";\"Имя\";\"Цена\"\r\n"
+                         "\"1\";\"Манометр\";\"1 234,50\"\r\n"
+                         "\"2\";\"Датчик \"\"Т\"\"\";\"2,00\"\r\n"
+                         "\"3\";\"Термометр\";\"\"\r\n");
+
+    const std::string txt = dir.File("out.txt");
+    o = Export({"--format", "txt", "--out", txt, "--fields", "Имя, Номер"});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "exported 3 records\n");
+    // Widths: the field's display width (20 for Имя, 10 for Номер).
+    EXPECT_EQ(Read(txt), "Имя                       Номер \r\n"
+                         "Манометр                      1 \r\n"
+                         "Датчик \"Т\"                    2 \r\n"
+                         "Термометр                     3 \r\n");
+}
+
+TEST_F(ExportCommand, FilterAndIndexChooseAndOrderTheRecords) {
+    const std::string csv = dir.File("sel.csv");
+    const Outcome o = Export({"--format", "csv", "--out", csv, "--fields", "Номер", "--index", "ПоИмени",
+                              "--filter", "Номер > 1"});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "exported 2 records\n");
+    EXPECT_EQ(Read(csv), "\"Номер\"\r\n\"3\"\r\n\"2\"\r\n");
+}
+
+TEST_F(ExportCommand, RtfAndDocAreTheSameDocument) {
+    const std::string rtf = dir.File("list.rtf"), doc = dir.File("list.doc");
+    ASSERT_EQ(Export({"--format", "rtf", "--out", rtf}).error, "");
+    ASSERT_EQ(Export({"--format", "doc", "--out", doc}).error, "");
+    const std::string text = Read(rtf);
+    EXPECT_EQ(text, Read(doc));
+    EXPECT_THAT(text, HasSubstr("\\'cc\\'e0\\'ed\\'ee\\'ec\\'e5\\'f2\\'f0"));  // Манометр
+}
+
+// The workbook: one sheet "Sheet 1", captions, then typed cells; the reader
+// gives back texts and numbers as they were in the table.
+TEST_F(ExportCommand, WritesAWorkbookTheReaderReadsBack) {
+    const std::string xls = dir.File("out.xls");
+    const Outcome o = Export({"--format", "xls", "--out", xls});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "exported 3 records\n");
+    import::TxlsFile book(xls);
+    book.open();
+    ASSERT_EQ(book.sheetCount(), 1u);
+    const import::TxlsWorkSheet& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.name(), "Sheet 1");
+    ASSERT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.cell(0, 1)->asString(), "Имя");
+    EXPECT_EQ(sheet.cell(1, 1)->asString(), "Манометр");
+    EXPECT_EQ(sheet.cell(2, 1)->asString(), "Датчик \"Т\"");
+    EXPECT_DOUBLE_EQ(sheet.cell(1, 2)->asFloat(), 1234.5);
+    EXPECT_DOUBLE_EQ(sheet.cell(3, 0)->asFloat(), 3);
+}
+
+TEST_F(ExportCommand, RefusesWhatItCannotDo) {
+    const std::string out = dir.File("x.out");
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--format", "pdf", "--out", out}, "unknown --format pdf"},
+        {{"--out", out}, "--format xls|txt|csv|rtf|doc is required"},
+        {{"--format", "csv"}, "--out FILE is required"},
+        {{"--format", "csv", "--out", out, "--fields", "Номер,,Имя"}, "--fields has an empty name"},
+        {{"--format", "csv", "--out", out, "--fields", "Нет"}, "Field 'Нет' not found"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Export(c.args);
+        EXPECT_THAT(o.error, HasSubstr(c.error)) << c.args[1];
+        EXPECT_EQ(o.code, 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace kvarnis::tools
