@@ -26,6 +26,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 inline constexpr const char* kErrorWritingOutput = "Error writing output file";
+// A worksheet of this format holds rows 0 to 65535; a row past them would
+// wrap its 16-bit number and overwrite the first rows in every reader.
+inline constexpr int kMaxSheetRows = 65536;
+inline constexpr const char* kSheetFull =
+    "Лист Excel вмещает не более 65536 строк: остальные записи не экспортированы";
 
 class BiffBytes {
 public:

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "export/xls/biff_bytes.h"
+#include "export/xls/excel_format_text.h"
 #include "platform/os/code_page.h"
 
 namespace kvarnis::exportxls {
@@ -191,10 +192,11 @@ void appendFonts(Bytes& out, const std::vector<TxlsFont>& userFonts) {
 }
 
 // FORMAT (041E): u16 index, u16 character count, option byte 1, 16-bit characters.
+// The texts are written in the readers' notation (minutes as "m").
 void appendNumberFormats(Bytes& out, const std::vector<std::string>& formats) {
     unsigned index = kFirstUserNumberFormat;
     for (const auto& text : formats) {
-        const std::u16string w = wide(text);
+        const std::u16string w = wide(excelFormatText(text));
         BiffBytes b;
         b.u16(index++);
         b.u16(static_cast<unsigned>(w.size()));

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "export/xls/biff_bytes.h"
+#include "export/xls/excel_format_text.h"
 #include "export/xls/globals_records.h"
 #include "export/xls/shared_strings.h"
 #include "export/xls/xls_test_support.h"
@@ -127,6 +129,36 @@ TEST(XlsRecords, TinyWorkbookIsByteExact) {
 // body within 8224 bytes, a string that does not fit starting a CONTINUE of its
 // own, a long string split with the option byte at the head of each part, and
 // the concatenated characters giving back every string.
+// Date formats in the program's notation become the readers' notation;
+// quoted parts and number formats stay as they are.
+TEST(XlsRecords, FormatTextsUseTheReadersNotation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dd.mm.yyyy hh:nn", "dd.mm.yyyy hh:mm"},
+        {"hh:nn:ss", "hh:mm:ss"},
+        {"h:nn ampm", "h:mm AM/PM"},
+        {"dd.mm.yyyy \"n\" 'nn'", "dd.mm.yyyy \"n\" 'nn'"},
+        {"#,###,##0.00", "#,###,##0.00"},
+        {"", ""},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(excelFormatText(given), expected) << given;
+}
+
+// Row 65536 would wrap to row 0: the writer refuses it and the rows before
+// it still make a whole workbook.
+TEST(XlsRecords, RowsPastTheLastSheetRowAreRefused) {
+    XlsSheetSettings s;
+    s.allowCaptions = false;
+    s.columns = {column("N", XlsColumnKind::Integer)};
+    WorkbookStream book("Kvarnis 0.1");
+    SheetWriter sheet(book, s);
+    sheet.begin();
+    for (int r = 0; r < kMaxSheetRows; ++r) sheet.writeDataRow({"1"}, r);
+    EXPECT_THROW(sheet.writeDataRow({"2"}, kMaxSheetRows), XlsWriteError);
+    sheet.finish();
+    const auto records = recordsOf(book.finish());
+    EXPECT_EQ(recordsWithId(records, 0x0203).size(), static_cast<std::size_t>(kMaxSheetRows));
+}
+
 TEST(XlsRecords, SharedStringsSplitIntoContinueRecords) {
     struct Case {
         const char* name;

@@ -163,6 +163,9 @@ std::uint16_t SheetWriter::dataCellFormat(std::size_t column, int record, int ro
 }
 
 void SheetWriter::writeDataRow(const std::vector<std::string>& texts, int record) {
+    // The rows written so far stay a whole workbook: the run ends with the
+    // sheet's end records and this error.
+    if (row_ >= kMaxSheetRows) throw XlsWriteError(kSheetFull);
     writeBeforeData();
     auto& out = book_.bytes();
     const auto row = static_cast<unsigned>(row_);
