@@ -19,9 +19,6 @@
 
 #include "tools/export_command.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -33,6 +30,7 @@
 #include "export/text/qexport_ascii.h"
 #include "export/text/qexport_rtf.h"
 #include "export/xls/qexport3_xls.h"
+#include "tools/progress_line.h"
 #include "tools/table_command_line.h"
 
 namespace kvarnis::tools {
@@ -40,34 +38,6 @@ namespace {
 
 using namespace kvarnis::engine;
 using namespace kvarnis::qexport;
-
-// The line on a terminal that counts the records written; redrawn at most
-// ten times a second.
-class Progress {
-  public:
-    Progress() : shown_(::isatty(::fileno(stdout)) != 0) {}
-
-    void Update(int done) {
-        if (!shown_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        drawn_ = true;
-        std::printf("\rexported %d", done);
-        std::fflush(stdout);
-    }
-    void Clear() {
-        if (!drawn_) return;
-        std::printf("\r\x1b[K");
-        std::fflush(stdout);
-        drawn_ = false;
-    }
-
-  private:
-    bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point last_;
-};
 
 // "A, B,C" -> ANSI names, blanks around them removed.
 std::vector<std::string> fieldList(const std::string& text) {
@@ -144,8 +114,10 @@ int exportRecords(std::span<const std::string_view> args) {
     table.Open();
     exp->DataSet = &table;
 
-    Progress progress;
-    exp->OnExportedRecord = [&](int) { progress.Update(exp->ExportedRecords()); };
+    ProgressLine progress;
+    exp->OnExportedRecord = [&](int) {
+        if (progress.Due()) progress.Update("exported " + std::to_string(exp->ExportedRecords()));
+    };
     try {
         exp->Execute();
     } catch (const dataset::EDatabaseError& e) {

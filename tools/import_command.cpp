@@ -33,9 +33,6 @@
 
 #include "tools/import_command.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -51,6 +48,7 @@
 #include "import/setup/import_setup.h"
 #include "import/setup/import_template.h"
 #include "platform/os/code_page.h"
+#include "tools/progress_line.h"
 #include "tools/table_command_line.h"
 
 namespace kvarnis::tools {
@@ -122,35 +120,6 @@ void putMapEntries(ImportSetup& setup, const std::vector<std::pair<std::string, 
     }
 }
 
-// The line on a terminal that counts the rows gone through; redrawn at most
-// ten times a second so that a long run is not slowed by the terminal.
-class Progress {
-  public:
-    Progress() : shown_(::isatty(::fileno(stdout)) != 0) {}
-
-    void Update(int done, int total, bool force = false) {
-        if (!shown_) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (!force && drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
-        last_ = now;
-        drawn_ = true;
-        std::printf("\rimported %d of %d", done, total);
-        std::fflush(stdout);
-    }
-    // Removes the line before other text is written.
-    void Clear() {
-        if (!drawn_) return;
-        std::printf("\r\x1b[K");
-        std::fflush(stdout);
-        drawn_ = false;
-    }
-
-  private:
-    bool shown_;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point last_;
-};
-
 int importRows(std::span<const std::string_view> args) {
     const TableCommandLine line = ParseTableCommandLine(
         args,
@@ -207,19 +176,23 @@ int importRows(std::span<const std::string_view> args) {
     table.SetTableName(ToAnsi(line.positional[1]));
     imp.DataSet = &table;
 
-    Progress progress;
     auto done = [&] { return imp.ImportedRecs() + imp.ErrorCount(); };
+    ProgressLine progress;
+    auto showProgress = [&](bool force) {
+        if (force || progress.Due())
+            progress.Update("imported " + std::to_string(done()) + " of " + std::to_string(imp.TotalRecCount()), force);
+    };
     imp.OnBeforeImport = [&] { session->StartTransaction(); };
     imp.OnNeedCommit = [&] {
         session->Commit(true);
         session->StartTransaction();
     };
-    imp.OnImportRecord = [&] { progress.Update(done(), imp.TotalRecCount()); };
+    imp.OnImportRecord = [&] { showProgress(false); };
     auto report = [&](const std::string& text) {
         progress.Clear();
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", text.c_str());
-        progress.Update(done(), imp.TotalRecCount(), true);
+        showProgress(true);
     };
     imp.OnImportError = report;
     imp.OnImportErrorAdv = report;
