@@ -5,8 +5,8 @@
 // this interface so that the engine needs no windowing library. The export
 // dialog installs one over QFontMetrics; tests use FixedWidthMeasure.
 //
-// Without an installed measure, ApproximateMeasure stands in: Arial-like
-// advance widths from the font's pixel height at 96 dots per inch.
+// Without an installed measure, ArialMetricsMeasure stands in: Arial's
+// advance widths at 96 dots per inch.
 
 #include <string>
 #include <string_view>
@@ -39,19 +39,19 @@ class FixedWidthMeasure : public TextMeasure {
     int pixels_;
 };
 
-// Per character: the font's em in pixels (points × 96 / 72) times two thirds
-// for capitals (Latin and Cyrillic), five ninths for other letters and
-// digits, a quarter for blanks and punctuation, each rounded as the display
-// rounds advance widths; bold adds a tenth. "X" in Arial 10 is 9 pixels and
-// "0" 7, as on a Windows display.
-class ApproximateMeasure : public TextMeasure {
+// Arial's advance widths (the metrics Liberation Sans shares with it) for
+// Latin and Cyrillic letters, regular and bold, drawn at 96 dots per inch
+// with a whole number of pixels per em and each character advanced a whole
+// pixel, as a screen draws them; other characters count as wide as "0".
+// "X" in Arial 10 is 9 pixels and "0" 7. Other font names use Arial's widths.
+class ArialMetricsMeasure : public TextMeasure {
   public:
     int TextWidth(std::string_view text, const TextFont& font) const override;
 };
 
-// The measure in use: the installed one, else an ApproximateMeasure.
+// The measure in use: the installed one, else an ArialMetricsMeasure.
 const TextMeasure& defaultTextMeasure();
-// Installs `measure` (not owned; nullptr goes back to the approximation).
+// Installs `measure` (not owned; nullptr goes back to Arial's metrics).
 void setDefaultTextMeasure(const TextMeasure* measure);
 
 }  // namespace kvarnis::qexport

@@ -4,29 +4,10 @@
 
 #include "export/xls/cell_formats.h"
 #include "export/xls/sheet_writer.h"
-#include "export/xls/text_measure.h"
 #include "export/xls/workbook_stream.h"
 #include "platform/os/code_page.h"
 
 namespace kvarnis::exportxls {
-
-// The engine's measure (the screen's fonts when the program installed them)
-// seen through the writer's interface.
-class EngineTextMeasure : public TextMeasure {
-public:
-    explicit EngineTextMeasure(const qexport::TextMeasure& engine) : engine_(engine) {}
-    double textWidth(std::u16string_view text, const TxlsFont& font) const override {
-        qexport::TextFont f;
-        f.Name = font.name;
-        f.Size = font.size;
-        f.Bold = font.style.bold;
-        f.Italic = font.style.italic;
-        return engine_.TextWidth(os::utf16ToAnsi(text), f);
-    }
-
-private:
-    const qexport::TextMeasure& engine_;
-};
 
 namespace {
 XlsColumnKind kindOf(qexport::TQExportColType type) {
@@ -108,9 +89,8 @@ XlsSheetSettings TQExport3XLS::sheetSettings() const {
 void TQExport3XLS::BeginExport() {
     TQExport3FormatText::BeginExport();
     settings_ = sheetSettings();
-    measure_ = std::make_unique<EngineTextMeasure>(MeasureInUse());
     book_ = std::make_unique<WorkbookStream>(creator_);
-    sheet_ = std::make_unique<SheetWriter>(*book_, settings_, *measure_);
+    sheet_ = std::make_unique<SheetWriter>(*book_, settings_, MeasureInUse());
     sheet_->begin();
 }
 

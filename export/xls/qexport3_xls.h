@@ -22,7 +22,6 @@ namespace kvarnis::exportxls {
 
 class SheetWriter;
 class WorkbookStream;
-class EngineTextMeasure;
 
 struct TXLSOptions {
     std::string PageHeader;
@@ -71,7 +70,6 @@ private:
     std::string creator_ = "Kvarnis 0.1";
     std::string outputPath_;
     XlsSheetSettings settings_;
-    std::unique_ptr<EngineTextMeasure> measure_;
     std::unique_ptr<WorkbookStream> book_;
     std::unique_ptr<SheetWriter> sheet_;
 };

@@ -25,10 +25,21 @@ std::vector<std::string> splitAtTabs(std::string line) {
     return pieces;
 }
 
+// The measuring font of a cell font (Arial 10 by default).
+qexport::TextFont measureFont(const TxlsFont& font) {
+    qexport::TextFont f;
+    f.Name = font.name;
+    f.Size = font.size;
+    f.Bold = font.style.bold;
+    f.Italic = font.style.italic;
+    return f;
+}
+
 std::string generalWhenEmpty(const std::string& format) { return format.empty() ? kGeneralFormat : format; }
 }  // namespace
 
-SheetWriter::SheetWriter(WorkbookStream& book, const XlsSheetSettings& settings, const TextMeasure& measure)
+SheetWriter::SheetWriter(WorkbookStream& book, const XlsSheetSettings& settings,
+                         const qexport::TextMeasure& measure)
     : book_(book), s_(settings), measure_(measure) {}
 
 std::uint16_t SheetWriter::resolve(const std::string& numberFormat, const TxlsFormat* format) {
@@ -80,8 +91,7 @@ void SheetWriter::writePrefix() {
 
     // Column widths in 1/256 of the width of "0" in Arial 10, with one
     // character and one pixel of margin.
-    const TxlsFont arial10;
-    zeroWidth_ = measure_.textWidth(u"0", arial10);
+    zeroWidth_ = measure_.TextWidth("0", measureFont(TxlsFont()));
     if (zeroWidth_ <= 0) zeroWidth_ = 7;
     colInfoAt_ = out.size();
     widths_.clear();
@@ -308,8 +318,7 @@ void SheetWriter::widen(int row, int col) {
 void SheetWriter::measure(std::size_t column, const std::string& text, std::uint16_t xf) {
     if (!s_.autoCalcColWidth || column >= widths_.size()) return;
     const TxlsFont* font = book_.formats().fontOf(xf);
-    const TxlsFont arial10;
-    const double px = measure_.textWidth(os::ansiToUtf16(text) + u"I", font ? *font : arial10);
+    const double px = measure_.TextWidth(text + "I", measureFont(font ? *font : TxlsFont()));
     widths_[column] = std::max(widths_[column], std::ceil(px / zeroWidth_));
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "export/xls/sheet_settings.h"
-#include "export/xls/text_measure.h"
+#include "export/engine/text_measure.h"
 #include "export/xls/workbook_stream.h"
 
 namespace kvarnis::exportxls {
@@ -25,7 +25,7 @@ class SheetWriter {
 public:
     // `settings` and `measure` must outlive the writer.
     SheetWriter(WorkbookStream& book, const XlsSheetSettings& settings,
-                const TextMeasure& measure = defaultTextMeasure());
+                const qexport::TextMeasure& measure = qexport::defaultTextMeasure());
 
     void begin();
     void writeCaptionRow();
@@ -57,7 +57,7 @@ private:
 
     WorkbookStream& book_;
     const XlsSheetSettings& s_;
-    const TextMeasure& measure_;
+    const qexport::TextMeasure& measure_;
     int sheet_ = -1;
     int row_ = 0;
     bool strips_ = false;
