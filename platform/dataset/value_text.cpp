@@ -42,10 +42,11 @@ void FixedDigits(double value, int decimals, std::string& intPart, std::string& 
     long double v = std::fabs(static_cast<long double>(value));
     const long double scale = std::pow(10.0L, decimals);
     if (v * scale < 1e18L) v = std::floor(v * scale + 0.5L) / scale;
+    // Up to 4932 integer digits for the largest long double, the point and
+    // the decimals: measured first, then written.
     const int length = std::snprintf(nullptr, 0, "%.*Lf", decimals, v);
-    std::string s(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.*Lf", decimals, v);
-    s.resize(static_cast<std::size_t>(length));
+    std::string s(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) std::snprintf(s.data(), s.size() + 1, "%.*Lf", decimals, v);
     const auto dot = s.find('.');
     intPart = s.substr(0, dot);
     fracPart = dot == std::string::npos ? std::string() : s.substr(dot + 1);
