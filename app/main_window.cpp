@@ -21,6 +21,9 @@
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/status_panes.h"
 #include "platform/widgets/toolbar_customize_dialog.h"
+#include "export/dialog/instruments_export.h"
+#include "export/dialog/qexport3_dialog.h"
+#include "registry/views/table_objects.h"
 #include "registry/pages/register_import_wizards.h"
 #include "registry/pages/registers_page.h"
 #include "registry/workspace/subdivision_selector.h"
@@ -271,6 +274,20 @@ void MainWindow::createWorkArea() {
     subdivisionSelector_->onClickSequence = [this] {
         databases().clickSequence(subdivisionSelector_->currentName().toStdString());
     };
+    // "Экспорт": the export dialog on its table object, without the connection
+    // check; a closed table is the dialog's own message.
+    connect(subdivisionSelector_, &registry::SubdivisionSelector::exportRequested, this, [this] {
+        try {
+            if (!exportDialog_) {
+                exportDialog_ = std::make_unique<qexport::dialog::TADO_QExport3Dialog>();
+                qexport::dialog::setUpInstrumentsExport(*exportDialog_);
+            }
+            exportDialog_->DataSet = databases().tableObject(views::exportDialogTableObject().name);
+            exportDialog_->Execute(this);
+        } catch (const std::exception& error) {
+            widgets::showError(this, error);
+        }
+    });
     connect(subdivisionSelector_, &registry::SubdivisionSelector::helpRequested, this,
             [this] { help_->showContext(registry::RegistersPage::kHelpContext); });
     pgcWorkArea_->widget(0)->layout()->addWidget(registers);

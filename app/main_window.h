@@ -16,6 +16,7 @@ class QProgressBar;
 class QStackedWidget;
 
 namespace kvarnis::widgets { class GroupBar; class ManagedToolbar; }
+namespace kvarnis::qexport::dialog { class TADO_QExport3Dialog; }
 namespace kvarnis::registry {
 class RegistersPage;
 class RegisterImportWizards;
@@ -111,6 +112,7 @@ private:
     registry::SubdivisionSelector* subdivisionSelector_ = nullptr;
     registry::RegistersPage* registersPage_ = nullptr;
     std::unique_ptr<registry::RegisterImportWizards> importWizards_;
+    std::unique_ptr<qexport::dialog::TADO_QExport3Dialog> exportDialog_;
     std::unique_ptr<HelpSystem> help_;
 };
 

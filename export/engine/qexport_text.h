@@ -43,6 +43,9 @@ class TQExport3Text : public TQExport3 {
     // FileName resolved (the program's folder for a bare name) with its folder
     // made to exist; EQExportError when it cannot be.
     std::filesystem::path PrepareOutputPath() const;
+    // For writers that make their file themselves instead of through the
+    // stream of Execute: the file ShowResult opens and prints.
+    void SetOutputFile(std::filesystem::path file) { outputFile_ = std::move(file); }
     void ShowResult() override;
     std::string GetShowedFileName() const override { return outputFile_.string(); }
     std::string GetPrintedFileName() const override { return outputFile_.string(); }

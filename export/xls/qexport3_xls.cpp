@@ -39,7 +39,7 @@ void TQExport3XLS::Execute() {
     if (OnStartExport) OnStartExport();
     if (FileName.empty()) throw qexport::EQExportError(std::string(qexport::messages::kFileNameMissing));
     CheckSource();
-    outputPath_ = PrepareOutputPath().string();
+    SetOutputFile(PrepareOutputPath());
     // The engine's run wants a stream; the workbook goes to its own document.
     std::stringstream unused;
     ExportToStream(unused);
@@ -109,7 +109,7 @@ void TQExport3XLS::EndExport() {
         std::unique_ptr<SheetWriter> sheet = std::move(sheet_);
         std::unique_ptr<WorkbookStream> book = std::move(book_);
         sheet->finish();
-        book->save(outputPath_);
+        book->save(OutputFile().string());
     }
     TQExport3FormatText::EndExport();
 }

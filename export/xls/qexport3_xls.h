@@ -68,7 +68,6 @@ private:
     XlsSheetSettings sheetSettings() const;
 
     std::string creator_ = "Kvarnis 0.1";
-    std::string outputPath_;
     XlsSheetSettings settings_;
     std::unique_ptr<WorkbookStream> book_;
     std::unique_ptr<SheetWriter> sheet_;

@@ -15,9 +15,13 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+namespace kvarnis::widgets {
+class ChoiceBox;
+}
+
 namespace kvarnis::import::wizard {
 
-class ChoiceBox;
+using widgets::ChoiceBox;
 class KeyColumnsChooser;
 
 class OptionsPage : public QWidget {

@@ -15,13 +15,17 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+namespace kvarnis::widgets {
+class ChoiceBox;
+}
+
 namespace kvarnis::dataset {
 class TDataSet;
 }
 
 namespace kvarnis::import::wizard {
 
-class ChoiceBox;
+using widgets::ChoiceBox;
 
 // ".xls" for the spreadsheet kind and so on.
 QString extensionOf(TAllowedImport kind);

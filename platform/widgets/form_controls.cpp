@@ -1,4 +1,4 @@
-#include "import/wizard/wizard_controls.h"
+#include "platform/widgets/form_controls.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -6,10 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "platform/os/code_page.h"
 
-namespace kvarnis::import::wizard {
+namespace kvarnis::widgets {
 
 QString ansiText(std::string_view ansi) { return QString::fromStdString(os::ansiToUtf8(ansi)); }
 
@@ -18,7 +19,7 @@ std::string ansiOf(const QString& text) { return os::utf8ToAnsi(text.toStdString
 QString plainCaption(const QString& caption) {
     QString out;
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;   // "&&" is one "&"
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;  // "&&" is one "&"
         out += caption[i];
     }
     return out.trimmed();
@@ -31,6 +32,12 @@ QPushButton* button(const QString& text, QWidget* parent) { return named(new QPu
 QCheckBox* checkBox(const QString& text, QWidget* parent) { return named(new QCheckBox(text, parent), text); }
 
 QLineEdit* lineEdit(const QString& name, QWidget* parent) { return named(new QLineEdit(parent), name); }
+
+QSpinBox* spinBox(const QString& name, int minimum, int maximum, QWidget* parent) {
+    auto* box = named(new QSpinBox(parent), name);
+    box->setRange(minimum, maximum);
+    return box;
+}
 
 ChoiceBox::ChoiceBox(const QString& title, std::span<const Choice> choices, Qt::Orientation orientation,
                      QWidget* parent)
@@ -59,4 +66,4 @@ void ChoiceBox::setValue(int value) {
 
 QRadioButton* ChoiceBox::buttonOf(int value) const { return qobject_cast<QRadioButton*>(group_.button(value)); }
 
-}  // namespace kvarnis::import::wizard
+}  // namespace kvarnis::widgets

@@ -1,0 +1,54 @@
+#include <algorithm>
+
+#include "export/dialog/writer_setup.h"
+#include "export/engine/export_columns.h"
+#include "platform/dataset/dataset.h"
+
+namespace kvarnis::qexport::dialog {
+
+std::vector<std::string> exportedFieldsOf(const CommonSettings& settings, const dataset::TDataSet& table) {
+    if (!settings.exportedFields.empty()) return settings.exportedFields;
+    // A memo is a blob as far as the user is concerned: neither is written
+    // unless named.
+    std::vector<std::string> all;
+    for (int i = 0; i < table.Fields().Count(); ++i) {
+        const dataset::TField& field = table.Fields()[i];
+        if (isBlobType(field.DataType()) || isMemoType(field.DataType())) continue;
+        all.push_back(field.FieldName());
+    }
+    return all;
+}
+
+void applyCommonSettings(TQExport3FormatText& writer, const CommonSettings& s, dataset::TDataSet& table,
+                         bool withAlign, bool withWidth) {
+    writer.DataSet = &table;
+    writer.OnlyVisibleFields = s.onlyVisibleFields;
+    writer.GoToFirstRecord = s.goToFirstRecord;
+    writer.CurrentRecordOnly = s.currentRecordOnly;
+    writer.ExportEmpty = s.exportEmpty;
+    writer.ExportRecCount = s.exportRecCount;
+    writer.SkipRecCount = s.skipRecCount;
+    writer.Header = s.header;
+    writer.Footer = s.footer;
+    writer.ExportedFields = exportedFieldsOf(s, table);
+    writer.Formats = s.formats;
+    writer.UserFormats = s.userFormats;
+    writer.FileName = s.fileName;
+    writer.ShowFile = s.showFile;
+    writer.PrintFile = s.printFile;
+    writer.AllowCaptions = s.allowCaptions;
+    writer.CaptionRow = s.captionRow;
+    writer.Captions.Clear();
+    writer.ColumnsAlign.Clear();
+    writer.ColumnsWidth.Clear();
+    for (const CaptionChoice& row : s.captions) {
+        if (row.caption != row.field) writer.Captions.Lines.push_back(row.field + '=' + row.caption);
+        if (withAlign) {
+            const char* word = row.align == 'C' ? "Center" : row.align == 'R' ? "Right" : "Left";
+            writer.ColumnsAlign.Lines.push_back(row.field + '=' + word);
+        }
+        if (withWidth) writer.ColumnsWidth.Lines.push_back(row.field + '=' + std::to_string(row.width));
+    }
+}
+
+}  // namespace kvarnis::qexport::dialog

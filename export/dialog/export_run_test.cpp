@@ -1,0 +1,242 @@
+// Exports run from the window and read back: CSV text, the spreadsheet
+// through the program's own reader, the RTF document under ".doc"; the
+// limits, exported fields and captions as the pages give them; stopping a
+// run, a failing writer, and the progress window's states.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "export/dialog/captions_page.h"
+#include "export/dialog/dialog_test_fixture.h"
+#include "export/dialog/excel_page.h"
+#include "export/dialog/fields_page.h"
+#include "export/dialog/formats_page.h"
+#include "export/dialog/header_footer_page.h"
+#include "export/dialog/qt_text_measure.h"
+#include "export/dialog/xls_format_editor.h"
+#include "import/xls/xls_workbook.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace kvarnis::qexport::dialog::testing {
+namespace {
+
+std::string csvOf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+TEST_F(DialogTest, CsvExportWritesEveryNonBlobFieldAndOpensTheFile) {
+    auto w = window();
+    choose(*w, aeCSV);
+    w->headerFooterPage()->footerBox()->setPlainText(QStringLiteral("итого"));
+    bool qtMeasureInRun = false;
+    component.Events.OnBeginExport = [&] {
+        qtMeasureInRun = dynamic_cast<const QtTextMeasure*>(&defaultTextMeasure()) != nullptr;
+    };
+    run(*w);
+    const auto file = dir / "instruments.csv";
+    EXPECT_EQ(readAnsi(file), csvOf({"\"ID\";\"Тип прибора\"", "\"1\";\"Манометр\"", "\"2\";\"Термометр\"",
+                                     "\"3\";\"Ротаметр\"", "\"4\";\"Датчик\"", "\"5\";\"Реле\"", "итого;"}));
+    // "Открыть файл после экспорта" is on: the progress window closed at once and the file was opened.
+    EXPECT_EQ(opened, QStringList{QString::fromStdString(file.string())});
+    EXPECT_EQ(w->progressWindow(), nullptr);
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_TRUE(qtMeasureInRun);
+    EXPECT_EQ(dynamic_cast<const QtTextMeasure*>(&defaultTextMeasure()), nullptr);
+}
+
+TEST_F(DialogTest, LimitsFieldsFormatsAndCaptionsReachTheWriter) {
+    struct Case {
+        const char* what;
+        std::function<void(TADO_QExport3DialogF&)> set;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"\"Экспортировать только\" 0 exports all",
+         [](TADO_QExport3DialogF& w) {
+             w.kindPage()->exportSomeButton()->setChecked(true);
+             w.kindPage()->countBox()->setValue(0);
+         },
+         {"ID;Тип прибора", "1;Манометр", "2;Термометр", "3;Ротаметр", "4;Датчик", "5;Реле"}},
+        {"skip 1, export only 2",
+         [](TADO_QExport3DialogF& w) {
+             w.kindPage()->skipBox()->setValue(1);
+             w.kindPage()->exportSomeButton()->setChecked(true);
+             w.kindPage()->countBox()->setValue(2);
+         },
+         {"ID;Тип прибора", "2;Термометр", "3;Ротаметр"}},
+        {"a count left behind \"Экспортировать все\" does not limit",
+         [](TADO_QExport3DialogF& w) {
+             w.kindPage()->countBox()->setValue(2);
+             w.kindPage()->exportAllButton()->setChecked(true);
+         },
+         {"ID;Тип прибора", "1;Манометр", "2;Термометр", "3;Ротаметр", "4;Датчик", "5;Реле"}},
+        {"a caption equal to the field name leaves the display label; another one is written",
+         [](TADO_QExport3DialogF& w) {
+             QTableWidget* grid = w.captionsPage()->grid();
+             grid->item(1, CaptionsPage::kCaption)->setText(QStringLiteral("NAME"));
+             grid->item(0, CaptionsPage::kCaption)->setText(QStringLiteral("Номер"));
+             w.kindPage()->exportSomeButton()->setChecked(true);
+             w.kindPage()->countBox()->setValue(1);
+         },
+         {"Номер;Тип прибора", "1;Манометр"}},
+        {"the chosen fields in their order, a memo among them, a user format, no captions",
+         [](TADO_QExport3DialogF& w) {
+             FieldsPage* f = w.fieldsPage();
+             for (int i : {2, 0}) emit f->allList()->itemDoubleClicked(f->allList()->item(i));
+             w.formatsPage()->fieldBox()->setCurrentText(QStringLiteral("ID"));
+             w.formatsPage()->formatBox()->setText(QStringLiteral("000"));
+             w.formatsPage()->commandButton(QStringLiteral("Добавить"))->click();
+             w.captionsPage()->allowBox()->setChecked(false);
+             w.kindPage()->exportSomeButton()->setChecked(true);
+             w.kindPage()->countBox()->setValue(2);
+         },
+         {"заметка;001", "заметка;002"}},
+    };
+    component.CSVOptions.QuoteStrings = false;
+    component.ShowFile = false;
+    for (const Case& c : cases) {
+        auto w = window();
+        choose(*w, aeCSV);
+        c.set(*w);
+        run(*w);
+        EXPECT_EQ(readAnsi(dir / "instruments.csv"), csvOf(c.lines)) << c.what;
+    }
+    // The caption entry is left out for the row equal to its field name.
+    auto w = window();
+    choose(*w, aeTXT);
+    w->captionsPage()->grid()->item(1, CaptionsPage::kCaption)->setText(QStringLiteral("NAME"));
+    run(*w);
+    EXPECT_FALSE(w->asciiWriter().Captions.Value("NAME").has_value());
+    EXPECT_EQ(w->asciiWriter().ColumnsAlign.Value("ID"), std::optional<std::string>("Right"));
+    EXPECT_EQ(w->asciiWriter().ColumnsWidth.Value("NAME"), std::optional<std::string>("30"));
+}
+
+TEST_F(DialogTest, SpreadsheetExportReadsBackWithItsFormats) {
+    component.ShowFile = false;
+    auto w = window();
+    ExcelPage* p = w->excelPage();
+    QListWidget* fields = p->list(ExcelPage::kFields);
+    fields->clearSelection();
+    fields->item(1)->setSelected(true);
+    p->editor()->emphasisBox(QStringLiteral("Наклонный"))->setChecked(true);
+    p->extraBox(QStringLiteral("Имя страницы"))->setText(QStringLiteral("Приборы"));
+    run(*w);
+    import::TxlsFile book((dir / "instruments.xls").string());
+    book.open();
+    ASSERT_EQ(book.sheetCount(), 1u);
+    EXPECT_EQ(book.workbook().globals().boundSheets().at(0).name, "Приборы");
+    const import::TxlsWorkSheet& sheet = book.sheet(0);
+    EXPECT_EQ(sheet.cell(0, 0)->text(), "ID");
+    EXPECT_EQ(sheet.cell(0, 1)->text(), "Тип прибора");
+    EXPECT_EQ(sheet.cell(1, 0)->text(), "1");
+    EXPECT_EQ(sheet.cell(1, 1)->text(), "Манометр");
+    EXPECT_EQ(sheet.cell(5, 1)->text(), "Реле");
+    EXPECT_FALSE(sheet.cell(0, 2).has_value());  // the memo is not exported
+    // One field format per exported field, NAME's italic.
+    const auto& formats = w->xlsWriter().FieldFormats;
+    ASSERT_EQ(formats.size(), 2u);
+    EXPECT_EQ(formats[1].fieldName, "NAME");
+    EXPECT_TRUE(formats[1].font.style.italic);
+    EXPECT_FALSE(formats[0].font.style.italic);
+}
+
+TEST_F(DialogTest, WordWritesTheRtfDocumentIntoADocFile) {
+    component.ShowFile = false;
+    auto w = window();
+    choose(*w, aeWord);
+    run(*w);
+    const std::string doc = readAnsi(dir / "instruments.doc");
+    EXPECT_EQ(doc.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(doc.find("\\trowd"), std::string::npos);
+    EXPECT_EQ(doc.back(), '}');
+    EXPECT_FALSE(std::filesystem::exists(dir / "instruments.rtf"));
+}
+
+TEST_F(DialogTest, StoppingAsksAndNoGoesOnWhileYesStops) {
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        messages->shown.clear();
+        messages->answer = answer;
+        opened.clear();
+        auto w = window();
+        choose(*w, aeCSV);
+        component.Events.OnExportedRecord = [&w](int n) {
+            if (n == 2) w->progressWindow()->button()->click();  // "Отмена"
+        };
+        QString status;
+        whenFinished(*w, [&](ProgressWindow& p) { status = p.statusText(); });
+        w->startButton()->click();
+        ASSERT_EQ(messages->shown.size(), 1u);
+        const widgets::MessageBoxRequest& q = messages->shown[0];
+        EXPECT_EQ(q.text, QStringLiteral("Вы действительно хотите прервать процесс экспорта?"));
+        EXPECT_EQ(q.caption, QStringLiteral("Вы уверены?"));
+        EXPECT_EQ(q.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(q.defaultButton, QMessageBox::No);
+        const std::string csv = readAnsi(dir / "instruments.csv");
+        const auto rows = std::count(csv.begin(), csv.end(), '\n');
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(rows, 6);
+            EXPECT_EQ(opened.size(), 1);
+        } else {
+            EXPECT_EQ(rows, 3);  // captions and two records
+            EXPECT_EQ(status, QStringLiteral("Прервано"));
+            EXPECT_TRUE(opened.isEmpty());  // a cancelled export is not opened
+        }
+    }
+    component.Events.OnExportedRecord = nullptr;
+}
+
+TEST_F(DialogTest, AFailingWriterIsShownAndTheWindowStaysOpen) {
+    std::ofstream(dir / "plain-file") << "x";
+    component.FileName = (dir / "plain-file" / "instruments").string();
+    auto w = window();
+    choose(*w, aeCSV);
+    w->startButton()->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("не найдена и не может быть создана")));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->running());
+    EXPECT_EQ(w->progressWindow(), nullptr);
+    // Another try into a good folder works from the same window.
+    w->fileNameBox()->setText(QString::fromStdString((dir / "second.csv").string()));
+    run(*w);
+    EXPECT_TRUE(std::filesystem::exists(dir / "second.csv"));
+}
+
+TEST_F(DialogTest, ProgressWindowMovesThroughItsStates) {
+    ProgressWindow p;
+    EXPECT_EQ(p.statusText(), QStringLiteral("Подготовка..."));
+    EXPECT_EQ(p.button()->text(), QStringLiteral("Отмена"));
+    p.skipped(2);
+    EXPECT_EQ(p.statusText(), QStringLiteral("Пропуск..."));
+    EXPECT_EQ(p.counterCaption() + ' ' + p.counterText(), QStringLiteral("Пропущено 2"));
+    p.fetched(3);
+    EXPECT_EQ(p.counterCaption() + ' ' + p.counterText(), QStringLiteral("Считано 3"));
+    p.exported(6);
+    p.exported(7);
+    EXPECT_EQ(p.statusText(), QStringLiteral("Экспорт..."));
+    EXPECT_EQ(p.counterCaption() + ' ' + p.counterText(), QStringLiteral("Экспортировано 2"));
+    p.tick();
+    EXPECT_EQ(p.timeText(), QStringLiteral("0:00:01"));
+    EXPECT_EQ(p.speedText(), QStringLiteral("7 стр/сек"));
+    p.pause();
+    EXPECT_EQ(p.statusText(), QStringLiteral("Пауза"));
+    p.tick();  // the clock stands while the question is asked
+    EXPECT_EQ(p.timeText(), QStringLiteral("0:00:01"));
+    p.resume();
+    EXPECT_EQ(p.statusText(), QStringLiteral("Экспорт..."));
+    p.finish(false);
+    EXPECT_EQ(p.statusText(), QStringLiteral("Завершено"));
+    EXPECT_EQ(p.button()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(elapsedText(3725), QStringLiteral("1:02:05"));
+}
+
+}  // namespace
+}  // namespace kvarnis::qexport::dialog::testing
