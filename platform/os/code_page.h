@@ -30,6 +30,12 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 void appendUtf16AsUtf8(std::string& out, std::u16string_view utf16);
 std::u16string utf8ToUtf16(std::string_view utf8);
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view text);
+// A failure's message as UTF-8. Messages carry either UTF-8 texts or ANSI
+// names and values of the engine; one that is not UTF-8 is read as ANSI.
+std::string messageToUtf8(std::string_view message);
+
 // Upper case of UTF-8 text by the Unicode simple case mapping (every script), and
 // comparison of two UTF-8 texts ignoring letter case. Bytes that are not UTF-8
 // stay as they are.

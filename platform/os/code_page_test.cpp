@@ -65,6 +65,23 @@ TEST(CodePageTest, UnicodeFormsConvertAndRepairBrokenText) {
     EXPECT_EQ(utf8ToUtf16(std::string("\0x", 2)), std::u16string(u"\0x", 2));
 }
 
+// Messages carry UTF-8 texts or the engine's ANSI names; each comes out as
+// UTF-8, and UTF-8 that is not well formed is taken for ANSI.
+TEST(CodePageTest, MessagesBecomeUtf8WhateverTheyCarry) {
+    const std::string cyrillic = "Запись";
+    EXPECT_EQ(messageToUtf8(cyrillic), cyrillic);
+    EXPECT_EQ(messageToUtf8(utf8ToAnsi(cyrillic)), cyrillic);
+    EXPECT_EQ(messageToUtf8("plain"), "plain");
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},           {"\xC3\xA9", true},  {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},  // overlong "/"
+        {"\xED\xA0\x80", false},  // a surrogate
+        {"\xE2\x82", false},  // cut short
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+    };
+    for (const auto& [text, valid] : cases) EXPECT_EQ(isValidUtf8(text), valid) << text.size();
+}
+
 TEST(CodePageTest, CaseMappingCoversCyrillicAndLeavesOthers) {
     const std::string upper = utf8ToAnsi(kAlphabetUpper + "ABCZ");
     const std::string lower = utf8ToAnsi(kAlphabetLower + "abcz");

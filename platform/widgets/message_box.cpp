@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QStringDecoder>
 
 #include "platform/os/code_page.h"
 
@@ -53,11 +52,7 @@ void showWarning(QWidget* parent, const QString& text) {
 }
 
 QString exceptionText(const std::exception& error) {
-    const char* text = error.what();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8.decode(QByteArrayView(text));
-    if (!utf8.hasError()) return decoded;
-    return QString::fromStdString(os::ansiToUtf8(text));
+    return QString::fromStdString(os::messageToUtf8(error.what()));
 }
 
 void showError(QWidget* parent, const std::exception& error) {
