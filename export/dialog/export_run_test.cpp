@@ -185,7 +185,9 @@ TEST_F(DialogTest, StoppingAsksAndNoGoesOnWhileYesStops) {
             EXPECT_EQ(rows, 6);
             EXPECT_EQ(opened.size(), 1);
         } else {
-            EXPECT_EQ(rows, 3);  // captions and two records
+            // The whole file of the first round stays: a cancelled export
+            // leaves no half file under its name.
+            EXPECT_EQ(rows, 6);
             EXPECT_EQ(status, QStringLiteral("Прервано"));
             EXPECT_TRUE(opened.isEmpty());  // a cancelled export is not opened
         }

@@ -34,7 +34,9 @@
 //        document end, then calls the base, which raises OnEndExport).
 //      A failure in step 5 skips AfterExport but still runs EndExport and
 //      then passes on; a cancelled run still runs AfterExport and EndExport,
-//      so files stay well formed.
+//      so a stream stays well formed. File writers write beside the file's
+//      name and take it only when the run went through (replacing_file.h):
+//      a cancelled or failed export leaves no half file under it.
 //
 // The virtual steps, in the order the system knows them:
 //   CreateWriter (the writer class), BeginExport, BeforeExport, AfterExport,

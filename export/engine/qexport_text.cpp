@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "export/engine/replacing_file.h"
 #include "platform/os/file.h"
 
 namespace kvarnis::qexport {
@@ -30,17 +31,21 @@ void TQExport3Text::Execute() {
     CheckSource();
     const fs::path file = PrepareOutputPath();
     outputFile_ = file;
+    ReplacingFile output(file);
     {
         // Read and write: a writer may go back to put an entry into a table
         // it wrote at the top (the RTF font and colour tables).
-        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+        std::fstream out(output.writingPath(), std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
         if (!out)
             throw EQExportError(formatMessage(messages::kCreateFailed, {file.string(), std::strerror(errno)}));
         ExportToStream(out);
         out.close();
         if (!out) throw EQExportError(std::string(messages::kWriteFailed));
     }
-    if (!Aborted()) ShowResult();
+    // A cancelled run leaves nothing under the chosen name.
+    if (Aborted()) return;
+    output.commit();
+    ShowResult();
 }
 
 void TQExport3Text::ShowResult() {

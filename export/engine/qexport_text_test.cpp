@@ -98,7 +98,31 @@ TEST_F(TextFile, ShowsAndPrintsUnlessCancelled) {
     exp.Execute();
     EXPECT_TRUE(exp.Aborted());
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(slurp(dir / "shown.txt"), "1\r\n");
+}
+
+// A run that is cancelled or fails part way leaves no half file under the
+// chosen name: nothing when there was none, the earlier export when there
+// was one; and nothing of its own beside it.
+TEST_F(TextFile, CancelledOrFailedRunLeavesNoHalfFile) {
+    const fs::path file = dir / "whole.txt";
+    exp.FileName = file.string();
+    exp.OnExportedRecord = [&](int) { exp.Abort(); };
+    exp.Execute();
+    EXPECT_FALSE(fs::exists(file));
+
+    exp.OnExportedRecord = nullptr;
+    exp.Execute();
+    const std::string whole = slurp(file);
+    ASSERT_FALSE(whole.empty());
+
+    exp.OnExportedRecord = [&](int) { exp.Abort(); };
+    exp.Execute();
+    EXPECT_EQ(slurp(file), whole);
+    exp.OnExportedRecord = [&](int) { throw std::runtime_error("disk full"); };
+    EXPECT_THROW(exp.Execute(), std::runtime_error);
+    EXPECT_EQ(slurp(file), whole);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".writing"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "export/engine/replacing_file.h"
 #include "export/xls/cell_formats.h"
 #include "export/xls/sheet_writer.h"
 #include "export/xls/workbook_stream.h"
@@ -40,10 +41,15 @@ void TQExport3XLS::Execute() {
     if (FileName.empty()) throw qexport::EQExportError(std::string(qexport::messages::kFileNameMissing));
     CheckSource();
     SetOutputFile(PrepareOutputPath());
+    qexport::ReplacingFile output(OutputFile());
+    writingPath_ = output.writingPath();
     // The engine's run wants a stream; the workbook goes to its own document.
     std::stringstream unused;
     ExportToStream(unused);
-    if (!Aborted()) ShowResult();
+    // A cancelled run leaves nothing under the chosen name.
+    if (Aborted()) return;
+    output.commit();
+    ShowResult();
 }
 
 XlsSheetSettings TQExport3XLS::sheetSettings() const {
@@ -103,13 +109,14 @@ void TQExport3XLS::WriteDataRow() {
 }
 
 void TQExport3XLS::EndExport() {
-    // The workbook is completed and stored whatever ended the run, so that the
-    // file is always one a spreadsheet program opens.
+    // The workbook is completed and stored whatever ended the run; Execute
+    // then puts it under its name, or removes it when the run was cancelled
+    // or failed.
     if (sheet_) {
         std::unique_ptr<SheetWriter> sheet = std::move(sheet_);
         std::unique_ptr<WorkbookStream> book = std::move(book_);
         sheet->finish();
-        book->save(OutputFile().string());
+        book->save(writingPath_.string());
     }
     TQExport3FormatText::EndExport();
 }

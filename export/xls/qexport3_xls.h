@@ -11,6 +11,7 @@
 // of a new compound document (an existing file is replaced) when the run ends,
 // also when it was cancelled or failed part way.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     XlsSheetSettings settings_;
     std::unique_ptr<WorkbookStream> book_;
     std::unique_ptr<SheetWriter> sheet_;
+    // Where the run stores the workbook before it takes the file's name.
+    std::filesystem::path writingPath_;
 };
 
 }  // namespace kvarnis::exportxls

@@ -98,13 +98,21 @@ TEST_F(XlsExport, RefusesAnEmptyFileName) {
     }
 }
 
-// A cancelled run still leaves a complete workbook with the rows written so far.
-TEST_F(XlsExport, CancelledRunIsACompleteWorkbook) {
+// A cancelled run leaves no workbook of the rows written so far under the
+// file's name: none when there was none, the earlier whole one otherwise.
+TEST_F(XlsExport, CancelledRunLeavesNoHalfWorkbook) {
+    std::filesystem::remove(exp_.FileName);
+    exp_.OnExportedRecord = [&](int) { exp_.Abort(); };
+    exp_.Execute();
+    EXPECT_FALSE(std::filesystem::exists(exp_.FileName));
+
+    exp_.OnExportedRecord = nullptr;
+    exp_.Execute();
     exp_.OnExportedRecord = [&](int) { exp_.Abort(); };
     exp_.Execute();
     import::TxlsFile book(exp_.FileName);
     book.open();
-    EXPECT_EQ(book.sheet(0).rowCount(), 2);   // captions and one record
+    EXPECT_GT(book.sheet(0).rowCount(), 2);   // captions and every record
 }
 
 }  // namespace
