@@ -9,6 +9,23 @@
 
 namespace kvarnis::app {
 
+namespace {
+QString& currentHelpFile() {
+    static QString file = HelpSystem::programHelpFile();
+    return file;
+}
+}  // namespace
+
+QString HelpSystem::helpFilePath() {
+    const QString& file = currentHelpFile();
+    if (file.contains(u'/')) return file;
+    return QFileInfo(programHelpFile()).path() + u'/' + file;
+}
+
+void HelpSystem::setHelpFilePath(const QString& file) {
+    currentHelpFile() = file.isEmpty() ? programHelpFile() : file;
+}
+
 HelpSystem::HelpSystem(QWidget* owner) : owner_(owner) {}
 HelpSystem::~HelpSystem() = default;
 

@@ -24,8 +24,13 @@ public:
     explicit HelpSystem(QWidget* owner);
     ~HelpSystem();
 
-    // The relative help path every help command sets first.
-    static QString helpFilePath() { return QStringLiteral("Help/Kvarnis.hlp"); }
+    // The program's own help file, relative to the current directory.
+    static QString programHelpFile() { return QStringLiteral("Help/Kvarnis.hlp"); }
+    // The help file in use: the program's, or another one while a window
+    // with its own help is open (the report designer's "FRuser.hlp"). A
+    // name without a folder lies in the program's help folder.
+    static QString helpFilePath();
+    static void setHelpFilePath(const QString& file);
 
     // The page for the contents (context 0) or a context number, resolved against
     // the current directory; empty when the help file or the context is missing.

@@ -74,3 +74,16 @@ TEST(HelpPages, EveryContextOfTheProgramHasAPage) {
         EXPECT_FALSE(HelpSystem::pageFor(context).isEmpty()) << context;
     QDir::setCurrent(previous);
 }
+
+// While the report designer is open the help is its own file, which lies in
+// the program's help folder; closing it brings the program's help back.
+TEST(HelpPages, TheDesignersHelpFileReplacesTheProgramsWhileItIsOpen) {
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(KVARNIS_HELP_SOURCE_DIR) + QStringLiteral("/.."));
+    HelpSystem::setHelpFilePath(QStringLiteral("FRuser.hlp"));
+    EXPECT_EQ(HelpSystem::helpFilePath(), QStringLiteral("Help/FRuser.hlp"));
+    EXPECT_EQ(HelpSystem::pageFor(0).fileName(), QStringLiteral("designer.html"));
+    HelpSystem::setHelpFilePath(HelpSystem::programHelpFile());
+    EXPECT_EQ(HelpSystem::pageFor(0).fileName(), QStringLiteral("index.html"));
+    QDir::setCurrent(previous);
+}

@@ -22,6 +22,8 @@
 #include "platform/widgets/status_panes.h"
 #include "platform/widgets/toolbar_customize_dialog.h"
 #include "export/dialog/instruments_export.h"
+#include "platform/report/designer/designer_hooks.h"
+#include "platform/report/preview/preview_hooks.h"
 #include "export/dialog/qexport3_dialog.h"
 #include "registry/views/table_objects.h"
 #include "registry/pages/register_import_wizards.h"
@@ -86,6 +88,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     splitter->setSizes({154, 1000});
     setCentralWidget(splitter);
     createStatusBar();
+    connectReportHelp();
     setStyleSheet(QStringLiteral("QToolTip { max-width: 250px; }"));
 
     // The window opens maximized unless a placement was saved at an earlier close.
@@ -127,6 +130,16 @@ MainWindow::~MainWindow() {
         frame = nullptr;
     }
     registersPage_ = nullptr;
+}
+
+void MainWindow::connectReportHelp() {
+    // The report designer shows its own help file while it is open; the
+    // preview's help is the reports page's.
+    auto& designer = report::designer::designerHooks();
+    designer.helpFile = [] { return HelpSystem::helpFilePath(); };
+    designer.setHelpFile = [](const QString& file) { HelpSystem::setHelpFilePath(file); };
+    designer.help = [this](QWidget*) { help_->showContents(); };
+    report::preview::previewHooks().help = [this](QWidget*) { help_->showContext(HelpSystem::Reports); };
 }
 
 void MainWindow::createActions() {

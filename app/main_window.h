@@ -88,6 +88,7 @@ private:
     void createToolbar();
     void createGroupBar(QWidget* side);
     void createWorkArea();
+    void connectReportHelp();
     void createStatusBar();
     void openStartDatabase();
     // Shows "Нет связи с базой данных" and aborts the command when the page's
