@@ -22,6 +22,8 @@
 #include "registry/pages/configurator_window.h"
 #include "registry/pages/dictionaries/dictionaries_page.h"
 #include "registry/pages/instruments/instruments_page.h"
+#include "registry/pages/reports/reports_page.h"
+#include "registry/workspace/subdivision_selector.h"
 
 using namespace kvarnis;
 
@@ -87,6 +89,20 @@ int main(int argc, char** argv) {
             });
         window.databases().setInstrumentFrame(page->tables(), [page] { page->openTables(); });
         return page;
+    });
+
+    // The reports page, made when "Отчеты" is first chosen: a caption per
+    // register prints it through its template in Report/.
+    window.setFrameFactory(app::Navigation::Database, [&window](QWidget* parent) -> QWidget* {
+        registry::ReportsPageContext context;
+        context.tableObject = [&window](std::string_view name) -> dataset::TDataSet* {
+            return window.databases().tableObject(name);
+        };
+        context.subdivisionName = [&window] {
+            return window.subdivisionSelector()->currentName().toStdString();
+        };
+        context.onHelp = [&window](int topic) { window.help().showContext(topic); };
+        return new registry::ReportsPage(std::move(context), parent);
     });
 
     // The entry password and its change, kept as a salted hash in the user's

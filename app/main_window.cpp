@@ -260,7 +260,7 @@ void MainWindow::createWorkArea() {
     // The registers page lives from the start, headed by the subdivision
     // selector; the other pages get their frames on first use.
     auto* registers = new QWidget(pgcWorkArea_->widget(0));
-    registers->setObjectName(QStringLiteral("FmeReservations"));
+    registers->setObjectName(QStringLiteral("pnlRegisters"));
     auto* registersLayout = new QVBoxLayout(registers);
     registersLayout->setContentsMargins(0, 0, 0, 0);
     subdivisionSelector_ = new registry::SubdivisionSelector(registers);

@@ -41,6 +41,12 @@ constexpr Workload kWorkloads[] = {
      "rows, opening a subdivision with tab 1 shown; Qt's QSqlTableModel on SQLite",
      kvarnis::bench::runGridSqlite},
 #endif
+#ifdef KVARNIS_BENCH_REPORT
+    {"report-libreoffice",
+     "prepare and write as PDF a report of 10000 UCHET rows, and the time to its first preview "
+     "page; LibreOffice headless converting the same rows to PDF",
+     kvarnis::bench::runReportLibreOffice},
+#endif
 };
 }  // namespace
 
@@ -65,6 +71,10 @@ int main(int argc, char** argv) {
                 return kvarnis::bench::runInstrumentsSqliteSide(rest);
 #ifdef KVARNIS_BENCH_GRID
             if (args[1] == "grid-sqlite") return kvarnis::bench::runGridSqliteSide(rest);
+#endif
+#ifdef KVARNIS_BENCH_REPORT
+            if (args[1] == "report-libreoffice")
+                return kvarnis::bench::runReportLibreOfficeSide(rest);
 #endif
         }
         if (!args.empty()) {

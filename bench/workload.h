@@ -34,5 +34,8 @@ int runDatasetSqliteSide(std::span<const std::string_view> args);
 int runInstrumentsSqliteSide(std::span<const std::string_view> args);
 int runImportXlrdSide(std::span<const std::string_view> args);
 int runGridSqliteSide(std::span<const std::string_view> args);
+// Built only with the Qt parts (KVARNIS_BENCH_REPORT).
+int runReportLibreOffice(std::span<const std::string_view> args, const char* self);
+int runReportLibreOfficeSide(std::span<const std::string_view> args);
 
 }  // namespace kvarnis::bench

@@ -4,6 +4,9 @@
 #include "tools/export_command.h"
 #include "tools/import_command.h"
 #include "tools/locate_command.h"
+#ifdef KVARNIS_REPORT_COMMAND
+#include "tools/report_command.h"
+#endif
 #include "tools/schema_commands.h"
 #include "tools/table_commands.h"
 #include "tools/table_edit_commands.h"
@@ -50,6 +53,12 @@ std::span<const Command> commands() {
          "DB TABLE --format xls|txt|csv|rtf|doc --out FILE [--fields F1,F2,...] [--filter EXPR] "
          "[--index NAME] [--password P]",
          runExport},
+#ifdef KVARNIS_REPORT_COMMAND
+        // Only with the Qt parts: the report platform paints with Qt.
+        {"report",
+         "DB TEMPLATE --table TABLE --pdf OUT.pdf [--filter EXPR] [--index NAME] [--password P]",
+         runReport},
+#endif
     };
     return kCommands;
 }
