@@ -17,6 +17,7 @@ using widgets::ansiOf;
 using widgets::ansiText;
 using widgets::button;
 using widgets::checkBox;
+using widgets::elapsedText;
 using widgets::Choice;
 using widgets::ChoiceBox;
 using widgets::label;

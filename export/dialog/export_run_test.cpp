@@ -237,7 +237,6 @@ TEST_F(DialogTest, ProgressWindowMovesThroughItsStates) {
     p.finish(false);
     EXPECT_EQ(p.statusText(), QStringLiteral("Завершено"));
     EXPECT_EQ(p.button()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(elapsedText(3725), QStringLiteral("1:02:05"));
 }
 
 }  // namespace

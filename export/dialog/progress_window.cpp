@@ -21,13 +21,6 @@ const QString kOk = QStringLiteral("OK");
 
 }  // namespace
 
-QString elapsedText(int seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(seconds % 60, 2, 10, QChar(u'0'));
-}
-
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QString title = QStringLiteral("Идет экспорт...");
     setWindowTitle(title);

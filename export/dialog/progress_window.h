@@ -68,7 +68,5 @@ class ProgressWindow : public QWidget {
     QPushButton* button_ = nullptr;
 };
 
-// "h:mm:ss" of a number of seconds.
-QString elapsedText(int seconds);
 
 }  // namespace kvarnis::qexport::dialog

@@ -23,13 +23,6 @@ constexpr std::array<const char*, 5> kStateTexts{"Preparing...", "Importing...",
 
 }  // namespace
 
-QString elapsedText(int seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(seconds % 60, 2, 10, QChar(u'0'));
-}
-
 ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Importing..."));
     named(this, QStringLiteral("Importing..."));

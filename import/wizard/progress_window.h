@@ -74,7 +74,5 @@ class ProgressWindow : public QWidget {
     QPushButton* button_ = nullptr;
 };
 
-// "h:nn:ss" of a number of seconds.
-QString elapsedText(int seconds);
 
 }  // namespace kvarnis::import::wizard

@@ -16,6 +16,7 @@
 #include "import/wizard/key_columns_chooser.h"
 #include "import/wizard/replacement_editor.h"
 #include "import/wizard/wizard_test_fixture.h"
+#include "platform/widgets/form_controls.h"
 
 namespace kvarnis::import::wizard::testing {
 namespace {
@@ -140,8 +141,8 @@ TEST_F(WizardTest, KeyColumnsMoveByButtonsDoubleClickAndDrop) {
 }
 
 TEST_F(WizardTest, ProgressWindowCountsAndClock) {
-    EXPECT_EQ(elapsedText(0), QStringLiteral("0:00:00"));
-    EXPECT_EQ(elapsedText(3725), QStringLiteral("1:02:05"));
+    EXPECT_EQ(widgets::elapsedText(0), QStringLiteral("0:00:00"));
+    EXPECT_EQ(widgets::elapsedText(3725), QStringLiteral("1:02:05"));
 
     ProgressWindow p;
     EXPECT_EQ(p.valueOf("Status"), QStringLiteral("Preparing..."));

@@ -39,6 +39,13 @@ QSpinBox* spinBox(const QString& name, int minimum, int maximum, QWidget* parent
     return box;
 }
 
+QString elapsedText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
 ChoiceBox::ChoiceBox(const QString& title, std::span<const Choice> choices, Qt::Orientation orientation,
                      QWidget* parent)
     : QGroupBox(title, parent) {

@@ -45,6 +45,9 @@ QCheckBox* checkBox(const QString& text, QWidget* parent = nullptr);
 QLineEdit* lineEdit(const QString& name, QWidget* parent = nullptr);
 QSpinBox* spinBox(const QString& name, int minimum, int maximum, QWidget* parent = nullptr);
 
+// "h:mm:ss" of a number of seconds, as progress windows show the time gone.
+QString elapsedText(int seconds);
+
 // One radio button of a declared group: its caption and the value it stands for.
 struct Choice {
     const char* text;  // UTF-8

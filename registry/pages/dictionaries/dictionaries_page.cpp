@@ -13,6 +13,7 @@
 #include "platform/os/code_page.h"
 #include "platform/widgets/grid/db_grid.h"
 #include "platform/widgets/grid/db_navigator.h"
+#include "platform/widgets/help_strip.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/utf8_text.h"
 #include "registry/pages/connection_check.h"
@@ -67,19 +68,9 @@ DictionariesPage::DictionariesPage(DictionariesPageContext context, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    // The header strip holds only the help button.
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("pnlButtonsHeader"));
-    strip->setAccessibleName(QStringLiteral("Заголовок справочников"));
-    auto* stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(4, 2, 4, 2);
-    stripLayout->addStretch(1);
-    helpButton_ = new QPushButton(QStringLiteral("Справка"), strip);
-    helpButton_->setObjectName(QStringLiteral("XPButton1"));
-    helpButton_->setAccessibleName(helpButton_->text());
+    helpButton_ = widgets::addHelpStrip(*layout, this, QStringLiteral("pnlButtonsHeader"),
+                                        QStringLiteral("Заголовок справочников"));
     connect(helpButton_, &QPushButton::clicked, this, &DictionariesPage::help);
-    stripLayout->addWidget(helpButton_);
-    layout->addWidget(strip);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("pgcDictionaries"));

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/report/report.h"
+#include "platform/widgets/help_strip.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/utf8_text.h"
 #include "registry/pages/reports/hover_caption.h"
@@ -54,18 +55,9 @@ ReportsPage::ReportsPage(ReportsPageContext context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("pnlReportsHeader"));
-    strip->setAccessibleName(QStringLiteral("Заголовок отчетов"));
-    auto* stripLayout = new QHBoxLayout(strip);
-    stripLayout->setContentsMargins(4, 2, 4, 2);
-    stripLayout->addStretch(1);
-    helpButton_ = new QPushButton(QStringLiteral("Справка"), strip);
-    helpButton_->setObjectName(QStringLiteral("XPButton1"));
-    helpButton_->setAccessibleName(helpButton_->text());
+    helpButton_ = widgets::addHelpStrip(*layout, this, QStringLiteral("pnlReportsHeader"),
+                                        QStringLiteral("Заголовок отчетов"));
     connect(helpButton_, &QPushButton::clicked, this, &ReportsPage::XPButton1Click);
-    stripLayout->addWidget(helpButton_);
-    layout->addWidget(strip);
 
     auto* list = new QFrame(this);
     list->setObjectName(QStringLiteral("pnlReports"));
