@@ -35,6 +35,10 @@ constexpr Workload kWorkloads[] = {
      "import a 65536 x 20 workbook into a table with three indexes with the import engine; "
      "xlrd and SQLite executemany on the same file",
      kvarnis::bench::runImportXlrd},
+    {"export-xlwt",
+     "export 100000 UCHET1 rows to CSV and 65535 of them to a workbook with the export engine; "
+     "the sqlite3 shell's CSV and xlwt writing the same cells",
+     kvarnis::bench::runExportXlwt},
 #ifdef KVARNIS_BENCH_GRID
     {"grid-sqlite",
      "open, last row, sort, filter and 1000 page-downs of the register grid on 100000 UCHET1 "
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
             if (args[1] == "cursor-sqlite") return kvarnis::bench::runCursorSqliteSide(rest);
             if (args[1] == "dataset-sqlite") return kvarnis::bench::runDatasetSqliteSide(rest);
             if (args[1] == "import-xlrd") return kvarnis::bench::runImportXlrdSide(rest);
+            if (args[1] == "export-xlwt") return kvarnis::bench::runExportXlwtSide(rest);
             if (args[1] == "instruments-sqlite")
                 return kvarnis::bench::runInstrumentsSqliteSide(rest);
 #ifdef KVARNIS_BENCH_GRID

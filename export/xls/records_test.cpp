@@ -228,7 +228,7 @@ TEST(XlsRecords, SharedStringsCountUsesAndKeepEachTextOnce) {
     EXPECT_EQ(sst.uniqueCount(), 4u);
     // A text longer than a cell holds is cut to its first 32767 characters.
     EXPECT_EQ(sst.add(std::u16string(40000, u'z')), 4u);
-    EXPECT_EQ(sst.strings()[4].size(), kMaxCellText);
+    EXPECT_EQ(sst.string(4).size(), kMaxCellText);
 }
 
 // Number formats, fonts and cell formats shared between columns.

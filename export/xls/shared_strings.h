@@ -1,11 +1,13 @@
 #pragma once
 // The shared-string table: every LABELSST cell names a string by its index
-// here. Strings are kept in order of first use with a sorted index for lookup
-// (exact comparison: length first, then character by character).
+// here. Strings are kept in order of first use, each once, in one buffer of
+// characters; an open-addressing hash table of their indices finds a text
+// again (exact comparison). A register of 100 000 rows adds well over a
+// million texts, so neither a copy per lookup nor a node per string is paid.
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvarnis::exportxls {
@@ -16,12 +18,15 @@ inline constexpr std::size_t kMaxCellText = 32767;
 
 class SharedStrings {
 public:
-    // One more use of `text`; returns its index.
-    std::uint32_t add(std::u16string text);
+    // One more use of `text` (cut to kMaxCellText); returns its index.
+    std::uint32_t add(std::u16string_view text);
 
     std::uint32_t totalUses() const { return total_; }
-    std::uint32_t uniqueCount() const { return static_cast<std::uint32_t>(strings_.size()); }
-    const std::vector<std::u16string>& strings() const { return strings_; }
+    std::uint32_t uniqueCount() const { return static_cast<std::uint32_t>(starts_.size()); }
+    // String `i` (from 0, in order of first use).
+    std::u16string_view string(std::uint32_t i) const {
+        return std::u16string_view(chars_).substr(starts_[i], lengthOf(i));
+    }
 
     // The SST record and its CONTINUE records, framed:
     //   SST (00FC) body: u32 total uses, u32 unique strings, then the strings.
@@ -35,14 +40,16 @@ public:
     std::vector<std::uint8_t> records() const;
 
 private:
-    struct ShorterFirst {
-        bool operator()(const std::u16string& a, const std::u16string& b) const {
-            if (a.size() != b.size()) return a.size() < b.size();
-            return a < b;
-        }
-    };
-    std::vector<std::u16string> strings_;
-    std::map<std::u16string, std::uint32_t, ShorterFirst> index_;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    std::size_t lengthOf(std::uint32_t i) const {
+        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : chars_.size();
+        return end - starts_[i];
+    }
+    void grow();
+
+    std::u16string chars_;               // every string, one after another
+    std::vector<std::size_t> starts_;    // where string i begins in chars_
+    std::vector<std::uint32_t> slots_;   // string indices by hash; kEmpty where free
     std::uint32_t total_ = 0;
 };
 

@@ -302,7 +302,8 @@ void SheetWriter::writeSheetEnd() {
 }
 
 void SheetWriter::label(unsigned row, unsigned col, std::uint16_t xf, const std::string& text, bool widenBox) {
-    appendLabelSst(book_.bytes(), row, col, xf, book_.strings().add(os::ansiToUtf16(text)));
+    os::ansiToUtf16(text, wide_);
+    appendLabelSst(book_.bytes(), row, col, xf, book_.strings().add(wide_));
     if (widenBox) widen(static_cast<int>(row), static_cast<int>(col));
 }
 

@@ -58,6 +58,7 @@ private:
     WorkbookStream& book_;
     const XlsSheetSettings& s_;
     const qexport::TextMeasure& measure_;
+    std::u16string wide_;   // a cell text in 16-bit characters, reused
     int sheet_ = -1;
     int row_ = 0;
     bool strips_ = false;

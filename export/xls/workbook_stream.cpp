@@ -1,5 +1,7 @@
 #include "export/xls/workbook_stream.h"
 
+#include <span>
+
 #include "export/xls/biff_bytes.h"
 #include "export/xls/globals_records.h"
 #include "platform/cfb/compound_file.h"
@@ -17,7 +19,7 @@ int WorkbookStream::beginSheet(const std::string& title) {
     return static_cast<int>(sheets_.size()) - 1;
 }
 
-std::vector<std::uint8_t> WorkbookStream::finish() {
+Bytes WorkbookStream::globalsBlock() const {
     // The globals block, in order: fonts, number formats, cell formats,
     // styles, palette, sheet list, country, shared strings.
     Bytes block;
@@ -34,15 +36,27 @@ std::vector<std::uint8_t> WorkbookStream::finish() {
 
     for (std::size_t i = 0; i < sheets_.size(); ++i)
         put32At(block, positions[i], static_cast<std::uint32_t>(sheets_[i].bof + block.size()));
+    return block;
+}
+
+std::vector<std::uint8_t> WorkbookStream::finish() {
+    const Bytes block = globalsBlock();
     bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(globalsAt_), block.begin(), block.end());
     return std::move(bytes_);
 }
 
 void WorkbookStream::save(const std::string& path) {
-    const std::vector<std::uint8_t> stream = finish();
+    // Written in three pieces (prefix, globals block, the rest) rather than
+    // joined first: a large sheet is not copied once more on its way out.
+    const Bytes block = globalsBlock();
+    const std::span<const std::uint8_t> all(bytes_);
     cfb::CompoundFileWriter writer(path);
-    writer.addStream("Workbook", stream);
+    writer.beginStream("Workbook");
+    writer.write(all.first(globalsAt_));
+    writer.write(block);
+    writer.write(all.subspan(globalsAt_));
     writer.commit();
+    bytes_.clear();
 }
 
 }  // namespace kvarnis::exportxls

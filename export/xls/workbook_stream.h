@@ -35,6 +35,9 @@ public:
     void save(const std::string& path);
 
 private:
+    // The globals block with every BOUNDSHEET's sheet position set.
+    std::vector<std::uint8_t> globalsBlock() const;
+
     struct Sheet {
         std::string title;
         std::size_t bof = 0;
