@@ -123,6 +123,18 @@ TEST_F(ExportCommand, WritesAWorkbookTheReaderReadsBack) {
     EXPECT_DOUBLE_EQ(sheet.cell(3, 0)->asFloat(), 3);
 }
 
+// A memo named in --fields is exported, and the table closes clean after
+// the run read its values (txt reads every record twice, to size columns).
+TEST_F(ExportCommand, MemoFieldsExportAndLeaveNoValueBehind) {
+    for (const char* format : {"csv", "txt"}) {
+        const std::string out = dir.File(std::string("memo.") + format);
+        const Outcome o = Export({"--format", format, "--out", out, "--fields", "Номер,Заметка"});
+        EXPECT_EQ(o.error, "") << format;
+        EXPECT_EQ(o.out, "exported 3 records\n") << format;
+        EXPECT_THAT(Read(out), HasSubstr("давление")) << format;
+    }
+}
+
 TEST_F(ExportCommand, RefusesWhatItCannotDo) {
     const std::string out = dir.File("x.out");
     struct Case {

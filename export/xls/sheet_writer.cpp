@@ -173,8 +173,8 @@ std::uint16_t SheetWriter::dataCellFormat(std::size_t column, int record, int ro
 }
 
 void SheetWriter::writeDataRow(const std::vector<std::string>& texts, int record) {
-    // The rows written so far stay a whole workbook: the run ends with the
-    // sheet's end records and this error.
+    // The run ends with this error; the file writer then keeps no workbook
+    // of the rows so far under the file's name (an earlier one stays).
     if (row_ >= kMaxSheetRows) throw XlsWriteError(kSheetFull);
     writeBeforeData();
     auto& out = book_.bytes();

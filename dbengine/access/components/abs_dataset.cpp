@@ -235,6 +235,10 @@ TGetResult TABSDataSet::GetRecord(TRecordBuffer buffer, TGetMode mode, bool doCh
     Record& record = RecordOf(buffer);
     const bool located = justLocated_ && mode == dataset::gmCurrent;
     justLocated_ = false;
+    // The buffer's earlier record lets go of the BLOB values it read (a memo
+    // shown or exported): the buffer is about to hold another record, and a
+    // copy nobody names any more would stay in the table's cache until close.
+    cursor_->FreeRecordBuffer(record.bytes.data());
     const int result = located ? cursor_->CopyLocatedRecord(record.bytes.data())
                                : cursor_->GetRecord(CursorMode(mode), record.bytes.data());
     switch (result) {
