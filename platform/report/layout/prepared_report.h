@@ -58,7 +58,7 @@ struct PreparedItem {
     std::vector<std::string> lines;
     double textTop = 0;     // y of the first line's top, mm on the page
     double lineHeight = 0;  // mm
-    FontSpec font;
+    ReportFont font;
     HAlign hAlign = HAlign::Left;
     // The lines still hold "[TOTALPAGES]": painting replaces it with the
     // report's page count.

@@ -21,7 +21,7 @@ std::size_t nextChar(std::string_view s, std::size_t i) {
 constexpr double kEpsilon = 1e-6;
 
 // Cuts `word` into pieces no wider than `width` (at least one character each).
-void cutWord(TextMeasure& m, const FontSpec& font, std::string_view word, double width,
+void cutWord(TextMeasure& m, const ReportFont& font, std::string_view word, double width,
              std::vector<std::string>& out, std::string& rest) {
     while (!word.empty()) {
         std::size_t end = nextChar(word, 0);
@@ -40,7 +40,7 @@ void cutWord(TextMeasure& m, const FontSpec& font, std::string_view word, double
     rest.clear();
 }
 
-void breakParagraph(TextMeasure& m, const FontSpec& font, std::string_view para, double width,
+void breakParagraph(TextMeasure& m, const ReportFont& font, std::string_view para, double width,
                     std::vector<std::string>& out) {
     if (m.textWidth(font, para) <= width + kEpsilon) {
         out.emplace_back(para);
@@ -70,13 +70,13 @@ void breakParagraph(TextMeasure& m, const FontSpec& font, std::string_view para,
 
 }  // namespace
 
-double FixedTextMeasure::textWidth(const FontSpec& font, std::string_view utf8) {
+double FixedTextMeasure::textWidth(const ReportFont& font, std::string_view utf8) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < utf8.size(); i = nextChar(utf8, i)) ++chars;
     return static_cast<double>(chars) * charWidth_ * font.size / 10.0;
 }
 
-std::vector<std::string> breakLines(TextMeasure& measure, const FontSpec& font, std::string_view text,
+std::vector<std::string> breakLines(TextMeasure& measure, const ReportFont& font, std::string_view text,
                                     double width, bool wordWrap) {
     std::vector<std::string> lines;
     if (text.empty()) return lines;

@@ -17,9 +17,9 @@ class TextMeasure {
   public:
     virtual ~TextMeasure() = default;
     // Width of UTF-8 text set in `font`, in mm.
-    virtual double textWidth(const FontSpec& font, std::string_view utf8) = 0;
+    virtual double textWidth(const ReportFont& font, std::string_view utf8) = 0;
     // Distance from one line to the next, in mm.
-    virtual double lineHeight(const FontSpec& font) = 0;
+    virtual double lineHeight(const ReportFont& font) = 0;
 };
 
 // Every character (UTF-8 code point) as wide as `charWidth` mm times the font
@@ -29,8 +29,8 @@ class FixedTextMeasure : public TextMeasure {
   public:
     FixedTextMeasure(double charWidth = 2.0, double lineHeight = 5.0)
         : charWidth_(charWidth), lineHeight_(lineHeight) {}
-    double textWidth(const FontSpec& font, std::string_view utf8) override;
-    double lineHeight(const FontSpec& font) override { return lineHeight_ * font.size / 10.0; }
+    double textWidth(const ReportFont& font, std::string_view utf8) override;
+    double lineHeight(const ReportFont& font) override { return lineHeight_ * font.size / 10.0; }
 
   private:
     double charWidth_;
@@ -45,7 +45,7 @@ TextMeasure& defaultTextMeasure();
 // Breaks `text` into the lines drawn in a box `width` mm wide: at line breaks
 // always, and with `wordWrap` also at spaces (a word wider than the box is cut
 // between characters). Without wordWrap only explicit line breaks split.
-std::vector<std::string> breakLines(TextMeasure& measure, const FontSpec& font, std::string_view text,
+std::vector<std::string> breakLines(TextMeasure& measure, const ReportFont& font, std::string_view text,
                                     double width, bool wordWrap);
 
 }  // namespace kvarnis::report

@@ -33,12 +33,12 @@ QString mappedFontFamily(const std::string& family) {
     return chosen;
 }
 
-QFont toQFont(const FontSpec& spec) {
-    QFont font(mappedFontFamily(spec.family));
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+QFont toQFont(const ReportFont& face) {
+    QFont font(mappedFontFamily(face.family));
+    font.setPointSizeF(face.size);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    font.setUnderline(face.underline);
     // Unhinted outlines: the same widths at every resolution, so the layout
     // measured once holds on screen, on paper and in the PDF.
     font.setHintingPreference(QFont::PreferNoHinting);

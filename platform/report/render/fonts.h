@@ -14,6 +14,6 @@ namespace kvarnis::report {
 // The installed family a template's family is drawn with.
 QString mappedFontFamily(const std::string& family);
 // A QFont for the template font, sized in points (the painter's device decides pixels).
-QFont toQFont(const FontSpec& font);
+QFont toQFont(const ReportFont& font);
 
 }  // namespace kvarnis::report

@@ -41,7 +41,7 @@ void paintFrame(QPainter& painter, const PreparedItem& item, double scale) {
 // The font of the previous text, kept while the next ones use the same.
 struct FontState {
     bool valid = false;
-    FontSpec font;
+    ReportFont font;
     double ascent = 0;
 };
 

@@ -22,7 +22,7 @@ constexpr std::size_t kWidthCacheLimit = 20000;
 
 using FontKey = std::tuple<std::string, double, bool, bool, bool>;
 
-FontKey keyOf(const FontSpec& f) { return {f.family, f.size, f.bold, f.italic, f.underline}; }
+FontKey keyOf(const ReportFont& f) { return {f.family, f.size, f.bold, f.italic, f.underline}; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ struct QtTextMeasure::Impl {
     };
     QImage device{1, 1, QImage::Format_ARGB32};
     std::map<FontKey, std::unique_ptr<Metrics>> fonts;
-    FontSpec lastCopy;
+    ReportFont lastCopy;
     Metrics* last = nullptr;
 
     Impl() {
@@ -42,15 +42,15 @@ struct QtTextMeasure::Impl {
         device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254 + 0.5));
     }
 
-    Metrics& metricsFor(const FontSpec& spec) {
-        if (last && lastCopy == spec) return *last;
-        auto& slot = fonts[keyOf(spec)];
+    Metrics& metricsFor(const ReportFont& face) {
+        if (last && lastCopy == face) return *last;
+        auto& slot = fonts[keyOf(face)];
         if (!slot) {
-            QFontMetricsF fm(toQFont(spec), &device);
+            QFontMetricsF fm(toQFont(face), &device);
             slot = std::make_unique<Metrics>(Metrics{fm, fm.lineSpacing() * kMmPerPixel, {}});
         }
         last = slot.get();
-        lastCopy = spec;
+        lastCopy = face;
         return *last;
     }
 };
@@ -58,7 +58,7 @@ struct QtTextMeasure::Impl {
 QtTextMeasure::QtTextMeasure() : impl_(std::make_unique<Impl>()) {}
 QtTextMeasure::~QtTextMeasure() = default;
 
-double QtTextMeasure::textWidth(const FontSpec& font, std::string_view utf8) {
+double QtTextMeasure::textWidth(const ReportFont& font, std::string_view utf8) {
     Impl::Metrics& m = impl_->metricsFor(font);
     const std::string key(utf8);
     if (auto it = m.widths.find(key); it != m.widths.end()) return it->second;
@@ -69,7 +69,7 @@ double QtTextMeasure::textWidth(const FontSpec& font, std::string_view utf8) {
     return w;
 }
 
-double QtTextMeasure::lineHeight(const FontSpec& font) { return impl_->metricsFor(font).lineHeight; }
+double QtTextMeasure::lineHeight(const ReportFont& font) { return impl_->metricsFor(font).lineHeight; }
 
 TextMeasure& defaultTextMeasure() {
     static QtTextMeasure measure;

@@ -15,8 +15,8 @@ class QtTextMeasure : public TextMeasure {
   public:
     QtTextMeasure();
     ~QtTextMeasure() override;
-    double textWidth(const FontSpec& font, std::string_view utf8) override;
-    double lineHeight(const FontSpec& font) override;
+    double textWidth(const ReportFont& font, std::string_view utf8) override;
+    double lineHeight(const ReportFont& font) override;
 
   private:
     struct Impl;

@@ -102,13 +102,13 @@ using Color = std::uint32_t;
 inline constexpr Color kBlack = 0xFF000000u;
 inline constexpr Color kNoColor = 0u;
 
-struct FontSpec {
+struct ReportFont {
     std::string family = "Arial";  // mapped to an installed metric-compatible font when painted
     double size = 10;              // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const ReportFont&, const ReportFont&) = default;
 };
 
 // Which sides of an object's rectangle are drawn, and how thick.
@@ -133,7 +133,7 @@ struct ReportObject {
 
     // --- Text ---------------------------------------------------------------
     std::string text;  // UTF-8 with [references], see the top of this file
-    FontSpec font;
+    ReportFont font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;  // break lines at spaces to the object's width

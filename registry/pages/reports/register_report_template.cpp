@@ -16,7 +16,7 @@ namespace kvarnis::registry {
 namespace {
 
 using report::BandKind;
-using report::FontSpec;
+using report::ReportFont;
 using report::HAlign;
 using report::ObjectKind;
 using report::ReportBand;
@@ -52,8 +52,8 @@ constexpr double kEstimateLineHeight = 4.5;
 
 constexpr report::Color kHeaderFill = 0xFFE8E8E8u;
 
-FontSpec font(double size, bool bold = false) {
-    FontSpec f;
+ReportFont font(double size, bool bold = false) {
+    ReportFont f;
     f.size = size;
     f.bold = bold;
     return f;
@@ -75,7 +75,7 @@ std::string titleText(std::string_view declared) {
     return cleaned;
 }
 
-ReportObject textObject(report::RectMm rect, std::string text, FontSpec f, HAlign h, VAlign v) {
+ReportObject textObject(report::RectMm rect, std::string text, ReportFont f, HAlign h, VAlign v) {
     ReportObject o;
     o.kind = ObjectKind::Text;
     o.rect = rect;
@@ -93,7 +93,7 @@ void frame(ReportObject& o) {
 }
 
 // The widest single word of a title, mm, in the estimate.
-double widestWord(report::TextMeasure& measure, const FontSpec& f, const std::string& text) {
+double widestWord(report::TextMeasure& measure, const ReportFont& f, const std::string& text) {
     double widest = 0;
     std::string word;
     auto flush = [&] {
@@ -110,7 +110,7 @@ double widestWord(report::TextMeasure& measure, const FontSpec& f, const std::st
     return widest;
 }
 
-double textHeight(report::TextMeasure& measure, const FontSpec& f, const std::string& text,
+double textHeight(report::TextMeasure& measure, const ReportFont& f, const std::string& text,
                   double width) {
     const auto lines = report::breakLines(measure, f, text, width - kCellPadding, true);
     return static_cast<double>(std::max<std::size_t>(lines.size(), 1)) * measure.lineHeight(f) +
@@ -195,7 +195,7 @@ ReportTemplate registerReportTemplate(const views::ReportCaptionDeclaration& cap
     const auto columns = tab->grid.columns;
 
     report::FixedTextMeasure measure(kEstimateCharWidth, kEstimateLineHeight);
-    const FontSpec dataFont = font(kDataSize);
+    const ReportFont dataFont = font(kDataSize);
 
     ReportTemplate t;
     t.name = trimmed(caption.caption);
@@ -207,7 +207,7 @@ ReportTemplate registerReportTemplate(const views::ReportCaptionDeclaration& cap
     std::vector<double> weights;
     for (const ColumnDeclaration& c : columns) weights.push_back(c.width);
     // A full date ("14.08.1995") is never broken either.
-    auto leastWidths = [&](const FontSpec& f) {
+    auto leastWidths = [&](const ReportFont& f) {
         std::vector<double> least;
         for (const ColumnDeclaration& c : columns) {
             double w = widestWord(measure, f, titleText(c.title)) + kCellPadding;
@@ -232,7 +232,7 @@ ReportTemplate registerReportTemplate(const views::ReportCaptionDeclaration& cap
     const double width = t.printableWidth();
     // A register whose title words alone would fill the page gets smaller
     // titles, so that the values keep room.
-    FontSpec titleFont = font(kColumnTitleSize, true);
+    ReportFont titleFont = font(kColumnTitleSize, true);
     std::vector<double> minimum = leastWidths(titleFont);
     auto sum = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); };
     while (sum(minimum) > kTitleShare * width && titleFont.size > kSmallestColumnTitleSize) {
@@ -263,7 +263,7 @@ ReportTemplate registerReportTemplate(const views::ReportCaptionDeclaration& cap
     pageHeader.objects[2].name = "PageNumbers";
 
     // Report title.
-    const FontSpec captionFont = font(kTitleSize, true);
+    const ReportFont captionFont = font(kTitleSize, true);
     const double titleHeight = textHeight(measure, captionFont, t.name, width);
     ReportBand title{.kind = BandKind::ReportTitle, .height = titleHeight + 3, .objects = {}};
     title.objects.push_back(
