@@ -26,7 +26,7 @@ std::span<const Command> commands() {
          "[--overwrite] "
          "[--password P]",
          runCreateTable},
-        {"insert", "FILE TABLE --csv CSVFILE [--password P]", runInsert},
+        {"insert", "FILE TABLE --csv CSVFILE [--password P] [--commit-every N]", runInsert},
         {"copy-table",
          "SRC TABLE DST [--as NEWNAME] [--no-indexes] [--overwrite] [--password P] "
          "[--dest-password P]",

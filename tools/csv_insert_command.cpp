@@ -1,11 +1,14 @@
-// kvarnis-db insert FILE TABLE --csv CSVFILE [--password P]
+// kvarnis-db insert FILE TABLE --csv CSVFILE [--password P] [--commit-every N]
 //   adds the records of a CSV file (csv_reader.h; UTF-8) to a table. The
 //   header row names the fields; every other row is one record, its cells
 //   read in the forms of field_text.h (an empty cell is null; memo cells are
 //   the memo's text). Blank lines are passed over. The whole file goes in one
 //   transaction: the first row that fails is reported as "line N: <message>"
 //   with the engine's message, the transaction is rolled back and nothing of
-//   the file is written.
+//   the file is written. With --commit-every N the rows go in transactions
+//   of N rows each, and "committed K" (K rows in all) is printed after each
+//   commit: rows reported so are in the file whatever happens next; a
+//   failing row rolls back only the rows after the last commit.
 
 #include "tools/csv_insert_command.h"
 
@@ -129,9 +132,21 @@ void insertRow(TABSLocalCursor& cursor, const CsvRecord& row, const std::vector<
 }
 
 int insert(std::span<const std::string_view> args) {
-    const TableCommandLine line = ParseTableCommandLine(args, {"--csv"}, {}, 2, 2);
+    const TableCommandLine line =
+        ParseTableCommandLine(args, {"--csv", "--commit-every"}, {}, 2, 2);
     const auto csvFile = line.Value("--csv");
     if (!csvFile) throw std::invalid_argument("--csv CSVFILE is required");
+    std::int64_t commitEvery = 0;
+    if (const auto every = line.Value("--commit-every")) {
+        std::size_t used = 0;
+        try {
+            commitEvery = std::stoll(std::string(*every), &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != every->size() || commitEvery < 1)
+            throw std::invalid_argument("--commit-every needs a whole number of rows above 0");
+    }
     const std::string text = readFile(*csvFile);
     CsvReader reader(text);
     CsvRecord header;
@@ -151,8 +166,18 @@ int insert(std::span<const std::string_view> args) {
             if (isBlankLine(row)) continue;
             insertRow(cursor, row, fields, buffer);
             ++count;
+            if (commitEvery > 0 && count % commitEvery == 0) {
+                session->Commit(true);
+                std::printf("committed %lld\n", static_cast<long long>(count));
+                std::fflush(stdout);
+                session->StartTransaction();
+            }
         }
         session->Commit(true);
+        if (commitEvery > 0 && count % commitEvery != 0) {
+            std::printf("committed %lld\n", static_cast<long long>(count));
+            std::fflush(stdout);
+        }
     } catch (...) {
         if (session->InTransaction()) session->Rollback();
         throw;

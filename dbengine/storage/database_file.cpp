@@ -138,6 +138,18 @@ void TABSDatabaseFile::FlushFileBuffers() {
     }
 }
 
+void TABSDatabaseFile::FlushData() {
+    requireOpen("FlushFileBuffers");
+    try {
+        file_.flushData();
+    } catch (const os::OsError& e) {
+        const int code = codeOf(e);
+        throw EABSException(
+            30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
+            {fileName_, std::int64_t{code}, systemErrorText(code)});
+    }
+}
+
 bool TABSDatabaseFile::takeShareLock() {
     try {
         return file_.tryLock(kShareMarker, 1,

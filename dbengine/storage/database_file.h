@@ -47,6 +47,8 @@ class TABSDatabaseFile {
     void OpenFile(const std::string& fileName, int access, int share);
     void CloseFile();
     void FlushFileBuffers();
+    // Flushes the data and the size, leaving out times (fdatasync).
+    void FlushData();
 
     bool IsOpen() const { return file_.isOpen(); }
     bool IsReadOnly() const { return access_ == kAccessRead; }

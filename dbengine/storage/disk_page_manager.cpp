@@ -27,7 +27,10 @@ bool isDirectFilePageType(int type) {
 
 }  // namespace
 
-TABSDiskPageManager::~TABSDiskPageManager() { closeQuietly(); }
+TABSDiskPageManager::~TABSDiskPageManager() {
+    rollbackSpan();
+    closeQuietly();
+}
 
 void TABSDiskPageManager::requireOpen(std::int32_t code) const {
     if (!file_.IsOpen()) throw EABSException(code, "Error - database file is not opened.");
@@ -56,6 +59,9 @@ void TABSDiskPageManager::closeQuietly() noexcept {
         if (file_.IsOpen()) file_.CloseFile();
     } catch (...) {
     }
+    endSpanState();
+    spanBroken_ = false;
+    inCommit_ = false;
     freeSpace_.reset();
     allocationLockCount_ = 0;
     tableTrust_.clear();
@@ -78,6 +84,8 @@ void TABSDiskPageManager::CreateDatabase(const std::string& fileName, const TABS
     password_ = password;
     try {
         file_.CreateFile(fileName);
+        // A journal beside the old file of that name is meaningless now.
+        os::removeFile(std::filesystem::path(os::ansiToUtf8(journalPath())));
         readOnly_ = false;
         exclusive_ = false;
         header_ = DatabaseMainHeader::Fresh(pageSize, pagesPerExtent, !password.password.empty());
@@ -139,6 +147,20 @@ bool TABSDiskPageManager::OpenDatabase(const std::string& fileName, const TABSPa
         throw EABSException(10462, "Error - database file %s is in use.", {fileName});
     password_ = password;
     bool needsRepair = false;
+    // A reader that could write the file puts back a commit cut short first,
+    // through a handle of its own, as a writer would.
+    if (readOnly && os::fileExists(os::ansiToUtf8(TABSRollbackJournal::PathFor(fileName))) &&
+        !os::isReadOnlyFile(os::ansiToUtf8(fileName))) {
+        try {
+            TABSDiskPageManager writer;
+            writer.SetDurability(durability_);
+            bool writerReadOnly = false;
+            writer.OpenDatabase(fileName, password, true, false, writerReadOnly);
+            writer.Close();
+        } catch (const EABSException&) {
+            // This open then reports the unfinished commit itself.
+        }
+    }
     try {
         openFile(fileName, multiUser, exclusive, readOnly);
         if (readOnly || exclusive) multiUser = false;
@@ -167,7 +189,6 @@ bool TABSDiskPageManager::OpenDatabase(const std::string& fileName, const TABSPa
             throw;
         }
         UnlockAllocation();
-        needsRepair = header_.state != kStateConsistent || header_.version < kLowestCurrentVersion;
         if (!header_.HasValidSignature())
             throw EABSException(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
                                 {header_.SignatureText(), std::string(kSignature)});
@@ -194,6 +215,17 @@ bool TABSDiskPageManager::OpenDatabase(const std::string& fileName, const TABSPa
             throw EABSException(20237, "Invalid database format");
         setPositions(base, header_.headerSize, lockBlockSize);
 
+        // A commit that a crash cut short is put back before anything is read.
+        LockAllocation(20230);
+        try {
+            recoverHotJournal(false);
+        } catch (...) {
+            UnlockAllocation();
+            throw;
+        }
+        UnlockAllocation();
+        needsRepair = header_.state != kStateConsistent || header_.version < kLowestCurrentVersion;
+
         freeSpace_ = std::make_unique<TABSDatabaseFreeSpaceManager>(*this, DataSize(),
                                                                     header_.pagesPerExtent);
         SetMultiUser(multiUser);
@@ -207,6 +239,8 @@ bool TABSDiskPageManager::OpenDatabase(const std::string& fileName, const TABSPa
 
 void TABSDiskPageManager::Close() {
     std::lock_guard guard(mutex_);
+    // Pages taken by a transaction that never ended go back to the free space.
+    rollbackSpan();
     closeQuietly();
 }
 
@@ -266,6 +300,8 @@ void TABSDiskPageManager::decryptRead(TABSPage& page) {
 void TABSDiskPageManager::WritePage(TABSPage& page) {
     std::lock_guard guard(mutex_);
     requireOpen(10460);
+    journalPage(page.pageNo);
+    beforeOverwrite();
     page.setVersion(NextPageVersion(page.version()));
     if (IsEncrypted() && !IsFreeSpacePage(page.pageNo) && page.encryptOnWrite) {
         page.buffer[kPgCipher] = password_.algorithm;
@@ -298,6 +334,17 @@ void TABSDiskPageManager::WriteBytes(const void* buffer, PageNo pageNo, int coun
     file_.WriteBuffer(buffer, PagePosition(pageNo) + offset, count);
 }
 
+void TABSDiskPageManager::WriteTransactedBytes(const void* buffer, PageNo pageNo, int count,
+                                               int offset) {
+    requireOpen(30437);
+    if (offset < 0 || count < 0 || offset + count > PageSize())
+        throw EABSException(10477, "Error - invalid page offset = %d, page size = %d",
+                            {std::int64_t{offset}, std::int64_t{PageSize()}});
+    journalPage(pageNo);
+    beforeOverwrite();
+    file_.WriteBuffer(buffer, PagePosition(pageNo) + offset, count);
+}
+
 bool TABSDiskPageManager::LockPageByte(PageNo pageNo, int offset) {
     requireOpen(30441);
     return file_.LockByte(PagePosition(pageNo) + offset);
@@ -321,12 +368,14 @@ bool TABSDiskPageManager::IsPageRegionLocked(PageNo pageNo, int offset, int coun
 PageNo TABSDiskPageManager::AllocatePage() {
     std::lock_guard guard(mutex_);
     requireOpen(30399);
+    beginSpan();
     return freeSpace_->AllocatePage();
 }
 
 void TABSDiskPageManager::FreePage(PageNo pageNo) {
     std::lock_guard guard(mutex_);
     requireOpen(30399);
+    beginSpan();
     freeSpace_->FreePage(pageNo);
 }
 
@@ -404,6 +453,7 @@ void TABSDiskPageManager::WriteMainHeader() {
     requireOpen(30441);
     std::uint8_t raw[kMainHeaderSize];
     header_.Encode(raw);
+    beforeOverwrite();  // the span's journal holds the header as it was
     file_.WriteBuffer(raw, base_, kMainHeaderSize);
 }
 
@@ -414,10 +464,13 @@ void TABSDiskPageManager::ReadPageRaw(PageNo pageNo, std::uint8_t* buffer) {
 
 void TABSDiskPageManager::WritePageRaw(PageNo pageNo, const std::uint8_t* buffer) {
     requireOpen(10460);
+    journalPage(pageNo);
+    beforeOverwrite();
     file_.WriteBuffer(buffer, PagePosition(pageNo), PageSize());
 }
 
 void TABSDiskPageManager::SetStoredPageCount(std::int32_t totalPages) {
+    beforeOverwrite();
     file_.SetSize(page0Position_ + static_cast<std::int64_t>(totalPages) * PageSize());
 }
 
@@ -536,6 +589,8 @@ void TABSTableTrustScope::end() noexcept {
 
 void TABSDiskPageManager::BeginCommit(std::int32_t) {
     requireOpen(30441);
+    beginSpan();
+    inCommit_ = true;
     LockAllocation(20213);
     try {
         ReadMainHeader();
@@ -548,20 +603,24 @@ void TABSDiskPageManager::BeginCommit(std::int32_t) {
 }
 
 void TABSDiskPageManager::EndCommit(std::int32_t) {
-    try {
-        // Allocation and freeing during the commit rewrote the header on disk.
-        ReadMainHeader();
-        ++header_.changeCounter;
-        header_.state = kStateConsistent;
-        WriteMainHeader();
-    } catch (...) {
-        UnlockAllocation();
-        throw;
-    }
+    // A failure here goes to AbortCommit, which puts the file back.
+    // Allocation and freeing during the commit rewrote the header on disk.
+    ReadMainHeader();
+    ++header_.changeCounter;
+    header_.state = kStateConsistent;
+    WriteMainHeader();
+    // The commit is complete once its journal is gone. Pages another session
+    // of this manager took stay taken; its next change begins a new span.
+    finishSpan(true);
+    inCommit_ = false;
     UnlockAllocation();
 }
 
-void TABSDiskPageManager::AbortCommit(std::int32_t) { UnlockAllocation(); }
+void TABSDiskPageManager::AbortCommit(std::int32_t) {
+    rollbackSpan();
+    inCommit_ = false;
+    UnlockAllocation();
+}
 
 void TABSDiskPageManager::CheckPageCanBeDeleted(PageNo pageNo) {
     if (IsFreeSpacePage(pageNo))

@@ -10,17 +10,46 @@
 // A page's data area is encrypted on disk when the database has a password,
 // except on free-space pages and pages of direct internal files; the header
 // carries the cipher code and the CRC-32 of the plain data area.
+//
+// Atomic commits: every change of the file that belongs to a transaction —
+// the pages a commit writes, the free-space pages and the main header that
+// allocating and freeing change, the growth and shrinking of the file — is
+// made inside a journal span. The span begins with the first such change
+// after the last commit or rollback: the writer takes the journal lock (a
+// byte of the lock block) and creates the rollback journal beside the file
+// (journal/rollback_journal.h), with the main header as it was. Before a
+// page that was in use when the span began is overwritten, its bytes are
+// appended to the journal; pages taken from the free space in the span, and
+// pages past the file's old end, need none. The journal is flushed before
+// the first overwrite that follows new records. A commit then writes its
+// pages, flushes the database file, appends a commit marker and removes the
+// journal: that removal is the moment the commit is complete. A rollback
+// frees the pages the session took and ends the span the same way. When a
+// commit fails, or the file is closed in the middle of a span, the journal
+// is written back at once. An opener (or a writer about to begin a span)
+// that finds a journal whose lock nobody holds writes it back first, so a
+// file opened after a crash holds exactly the last committed state.
+// The NextObjectID counter and the pages of direct internal files (lock
+// bytes and their record ids) are outside transactions and not journaled.
+//
+// A limit: the span is shared by the sessions of one page manager. When a
+// session commits while another holds pages it added, the commit ends the
+// span; a crash after that leaves the other session's pages taken (check
+// reports them) until it commits or rolls back.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "dbengine/storage/database_file.h"
 #include "dbengine/storage/database_header.h"
 #include "dbengine/storage/free_space_manager.h"
+#include "dbengine/storage/journal/durability.h"
+#include "dbengine/storage/journal/rollback_journal.h"
 #include "dbengine/storage/page_manager.h"
 
 namespace kvarnis::engine {
@@ -43,6 +72,12 @@ class TABSDiskPageManager : public TABSPageManager {
     void Close();
     bool IsOpen() const { return file_.IsOpen(); }
 
+    // How hard commits work to reach the disk (journal/durability.h).
+    void SetDurability(Durability durability) { durability_ = durability; }
+    Durability GetDurability() const { return durability_; }
+    // True while a journal span is open (a transaction has changed the file).
+    bool InJournalSpan() const { return spanOpen_; }
+
     PageNo GetPageCount() override;
     // In a multi-user database another user may have rewritten any page since
     // it was cached, so every cached copy is checked against the file's
@@ -56,7 +91,11 @@ class TABSDiskPageManager : public TABSPageManager {
     void WritePage(TABSPage& page);
     // Raw transfer of part of a page, no encryption.
     void ReadBytes(void* buffer, PageNo pageNo, int count, int offset);
+    // Outside transactions: the pages of direct internal files.
     void WriteBytes(const void* buffer, PageNo pageNo, int count, int offset);
+    // A part of a page that belongs to a transaction (free-space maps, the
+    // version word of a freed page): journaled like whole pages.
+    void WriteTransactedBytes(const void* buffer, PageNo pageNo, int count, int offset);
 
     // Byte locks at (page, offset) positions.
     bool LockPageByte(PageNo pageNo, int offset);
@@ -115,6 +154,10 @@ class TABSDiskPageManager : public TABSPageManager {
     // Whole pages without encryption (free-space pages).
     void ReadPageRaw(PageNo pageNo, std::uint8_t* buffer);
     void WritePageRaw(PageNo pageNo, const std::uint8_t* buffer);
+    // Puts what these pages hold now into the journal, and the page an
+    // allocation takes (kNoPage: none), flushed as the durability asks,
+    // before they are overwritten.
+    void PrepareTransactedPages(std::span<const PageNo> pageNos, PageNo taken);
     // Sets the file size to hold `totalPages` pages.
     void SetStoredPageCount(std::int32_t totalPages);
 
@@ -145,6 +188,8 @@ class TABSDiskPageManager : public TABSPageManager {
     void BeginCommit(std::int32_t session) override;
     void EndCommit(std::int32_t session) override;
     void AbortCommit(std::int32_t session) override;
+    void BeforeCommitWrites(std::span<TABSPage* const> pages) override;
+    void AfterRollback(std::int32_t session) override;
     void CheckPageCanBeDeleted(PageNo pageNo) override;
 
   private:
@@ -155,6 +200,31 @@ class TABSDiskPageManager : public TABSPageManager {
     void openFile(const std::string& fileName, bool multiUser, bool exclusive, bool& readOnly);
     void readBlock(void* buffer, std::int64_t position, int count);
     void closeQuietly() noexcept;
+
+    // Journal spans (disk_page_manager_journal.cpp).
+    std::string journalPath() const;
+    void beginSpan();
+    // Appends the page's bytes to the journal unless the span needs none.
+    void journalPage(PageNo pageNo);
+    // A page just taken from the free space: its old bytes matter to nobody,
+    // but written back it must look free again.
+    void noteTakenPage(PageNo pageNo);
+    // Flushes the journal when records wait to be flushed and the
+    // durability asks for it now; before every overwrite of a journaled part.
+    void beforeOverwrite();
+    // Ends the span after a commit or rollback: flushes the database file,
+    // marks the journal committed and removes it, releases the lock.
+    void finishSpan(bool committed);
+    // Writes the span's journal back (a failed commit, closing mid-span).
+    void rollbackSpan() noexcept;
+    void endSpanState() noexcept;
+    // Looks for a journal left by a writer that died; writes it back or
+    // drops it. `lockHeld`: the caller holds the journal lock already.
+    void recoverHotJournal(bool lockHeld);
+    // Writes back the journal at journalPath(); returns the images applied.
+    std::size_t applyJournal(const JournalScan& scan);
+    JournalIdentity currentIdentity();
+    bool syncsNow() const;
 
     TABSDatabaseFile file_;
     std::vector<std::uint8_t> gapPage_;  // where InternalReadPages drops unwanted pages
@@ -171,6 +241,15 @@ class TABSDiskPageManager : public TABSPageManager {
     std::int64_t page0Position_ = 0;
     int allocationLockCount_ = 0;
     std::unique_ptr<TABSDatabaseFreeSpaceManager> freeSpace_;
+
+    Durability durability_ = Durability::Full;
+    TABSRollbackJournal journal_;
+    bool spanOpen_ = false;
+    bool inCommit_ = false;
+    // The span could not be written back: nothing more may be written.
+    bool spanBroken_ = false;
+    std::int64_t spanStartPages_ = 0;  // pages of the file when the span began
+    std::unordered_set<PageNo> spanPages_;  // journaled, or taken from the free space
 
     // Cache trust: per (session, table) the change counter last read and the
     // generation of checks made since it last moved under another user; per

@@ -62,8 +62,12 @@ class TABSDatabaseFreeSpaceManager::StepScope {
   public:
     explicit StepScope(TABSDatabaseFreeSpaceManager& owner) : owner_(owner) {
         owner_.stepPages_.clear();
+        owner_.dirtyPages_.clear();
     }
-    ~StepScope() { owner_.stepPages_.clear(); }
+    ~StepScope() {
+        owner_.stepPages_.clear();
+        owner_.dirtyPages_.clear();
+    }
     StepScope(const StepScope&) = delete;
     StepScope& operator=(const StepScope&) = delete;
 
@@ -92,9 +96,38 @@ const std::vector<std::uint8_t>& TABSDatabaseFreeSpaceManager::readMapPage(
 void TABSDatabaseFreeSpaceManager::writeMapByte(PageNo pageNo, std::int64_t dataOffset,
                                                 std::uint8_t byte) {
     const auto offset = static_cast<int>(kPageHeaderSize + dataOffset);
-    pages_.WriteBytes(&byte, pageNo, 1, offset);
-    if (auto it = stepPages_.find(pageNo); it != stepPages_.end())
-        it->second[static_cast<std::size_t>(offset)] = byte;
+    auto it = stepPages_.find(pageNo);
+    if (it == stepPages_.end()) {
+        std::vector<std::uint8_t> read(pages_.PageSize());
+        pages_.ReadPageRaw(pageNo, read.data());
+        it = stepPages_.emplace(pageNo, std::move(read)).first;
+    }
+    it->second[static_cast<std::size_t>(offset)] = byte;
+    dirtyPages_.insert(pageNo);
+}
+
+void TABSDatabaseFreeSpaceManager::writeStep(std::int32_t oldTotal, std::int32_t oldHighWater,
+                                             PageNo taken) {
+    std::vector<PageNo> dirty(dirtyPages_.begin(), dirtyPages_.end());
+    try {
+        pages_.PrepareTransactedPages(dirty, taken);
+        // New pages at the end first: only they can find the disk full.
+        for (PageNo n : dirty)
+            if (n >= oldTotal) pages_.WritePageRaw(n, stepPages_.at(n).data());
+        for (PageNo n : dirty)
+            if (n < oldTotal) pages_.WritePageRaw(n, stepPages_.at(n).data());
+    } catch (...) {
+        if (totalPageCount_ > oldTotal) {
+            try {
+                pages_.SetStoredPageCount(oldTotal);
+            } catch (...) {
+            }
+            totalPageCount_ = oldTotal;
+            highWaterMark_ = oldHighWater;
+        }
+        throw;
+    }
+    writeHeaderIfChanged(oldTotal, oldHighWater);
 }
 
 PageNo TABSDatabaseFreeSpaceManager::AllocatePage() {
@@ -111,7 +144,7 @@ PageNo TABSDatabaseFreeSpaceManager::AllocatePage() {
     setPfsBit(result, true);
     recomputeExtent(geometry_.ExtentOf(result));
     if (result > highWaterMark_) highWaterMark_ = result;
-    writeHeaderIfChanged(oldTotal, oldHighWater);
+    writeStep(oldTotal, oldHighWater, result);
     return result;
 }
 
@@ -160,8 +193,8 @@ void TABSDatabaseFreeSpaceManager::createMapPage(PageNo pageNo, int type) {
     std::vector<std::uint8_t> page(pages_.PageSize(), 0);
     InitPageHeader(page.data(), type, RandomPageVersion());
     page[kPageHeaderSize] = 1;  // a PFS page marks itself; an EAM page its first extent
-    pages_.WritePageRaw(pageNo, page.data());
     stepPages_.insert_or_assign(pageNo, std::move(page));
+    dirtyPages_.insert(pageNo);
 }
 
 PageNo TABSDatabaseFreeSpaceManager::growFile() {
@@ -177,9 +210,7 @@ PageNo TABSDatabaseFreeSpaceManager::growFile() {
                             {candidate, oldTotal});
     pages_.SetStoredPageCount(static_cast<std::int32_t>(newTotal));
     totalPageCount_ = static_cast<std::int32_t>(newTotal);
-    auto& header = pages_.MainHeader();
-    header.totalPageCount = totalPageCount_;
-    pages_.WriteMainHeader();
+    // The header follows with the step's map pages.
 
     // The map pages of the new range: PFS pages first, so that the EAM pages
     // can be marked in use in them.
@@ -253,7 +284,7 @@ void TABSDatabaseFreeSpaceManager::FreePage(PageNo pageNo) {
         std::uint8_t freed[4];
         putI32(freed, layout::kFreedPageVersion);
         if (pageNo >= 0 && pageNo < pages_.MainHeader().totalPageCount)
-            pages_.WriteBytes(freed, pageNo, 4, layout::kPgVersion);
+            pages_.WriteTransactedBytes(freed, pageNo, 4, layout::kPgVersion);
     }
     TABSDiskPageManager::AllocationLockGuard lock(pages_, 20232);
     StepScope step(*this);
@@ -266,6 +297,7 @@ void TABSDatabaseFreeSpaceManager::FreePage(PageNo pageNo) {
     setPfsBit(pageNo, false);
     recomputeExtent(geometry_.ExtentOf(pageNo));
     highWaterMark_ = highestUsedPage();
+    writeStep(oldTotal, oldHighWater);
     shrinkFile();
     writeHeaderIfChanged(oldTotal, oldHighWater);
 }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "dbengine/storage/database_layout.h"
@@ -94,6 +95,11 @@ class TABSDatabaseFreeSpaceManager {
     // ends, so nothing read is trusted across steps. Node-based, so handed-out
     // references stay valid while other pages are added.
     std::map<PageNo, std::vector<std::uint8_t>> stepPages_;
+    // Map pages the step changed. They are written when the step is done,
+    // after the journal holds what they replace, so that a step that fails
+    // (a full disk) leaves the file as it was.
+    std::set<PageNo> dirtyPages_;
+    void writeStep(std::int32_t oldTotal, std::int32_t oldHighWater, PageNo taken = kNoPage);
     class StepScope;
 };
 

@@ -24,6 +24,22 @@ void TABSPageManager::BeginCommit(std::int32_t) {}
 void TABSPageManager::EndCommit(std::int32_t) {}
 void TABSPageManager::AbortCommit(std::int32_t) {}
 void TABSPageManager::CheckPageCanBeDeleted(PageNo) {}
+void TABSPageManager::AfterRollback(std::int32_t) {}
+void TABSPageManager::BeforeCommitWrites(std::span<TABSPage* const>) {}
+
+bool TABSPageManager::AnySessionHasAddedPages() const {
+    for (const auto& [id, pages] : sessions_)
+        if (!pages.added.empty()) return true;
+    return false;
+}
+
+void TABSPageManager::DropSharedCache() {
+    ++sharedGeneration_;
+    std::vector<PageNo> drop;
+    for (TABSPage* page : cache_.Pages())
+        if (page->pinCount == 0) drop.push_back(page->pageNo);
+    for (PageNo n : drop) cache_.Remove(n);
+}
 bool TABSPageManager::ReadStoredVersion(PageNo, std::int32_t&) { return false; }
 
 TABSPageManager::SessionPages& TABSPageManager::sessionPages(std::int32_t session) {
@@ -244,16 +260,23 @@ void TABSPageManager::Commit(std::int32_t session) {
         }
         own.deleted.clear();
         own.added.clear();
+        BeforeCommitWrites(own.pending.Pages());
         for (TABSPage* page : own.pending.Pages()) {
             InternalWritePage(*page);
             page->modified = false;
             cacheCommitted(own.pending.Remove(page->pageNo));
         }
+        EndCommit(session);
     } catch (...) {
+        // The storage puts the file back as it was; what this commit left in
+        // memory no longer matches it: the session's changes are gone.
         AbortCommit(session);
+        own.pending.Clear();
+        own.added.clear();
+        own.deleted.clear();
+        DropSharedCache();
         throw;
     }
-    EndCommit(session);
 }
 
 void TABSPageManager::Rollback(std::int32_t session) {
@@ -274,6 +297,7 @@ void TABSPageManager::Rollback(std::int32_t session) {
             cache_.Remove(number);
         InternalFreePage(number);
     }
+    AfterRollback(session);
 }
 
 void TABSPageManager::ClearPages() {

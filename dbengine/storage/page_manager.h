@@ -100,6 +100,16 @@ class TABSPageManager {
     virtual void BeginCommit(std::int32_t session);
     virtual void EndCommit(std::int32_t session);
     virtual void AbortCommit(std::int32_t session);
+    // Before the pending pages of a commit are written, in ascending order.
+    virtual void BeforeCommitWrites(std::span<TABSPage* const> pages);
+    // After a rollback has dropped the session's pages and freed the pages
+    // it had added.
+    virtual void AfterRollback(std::int32_t session);
+    // True when some session holds pages it added and has not committed.
+    bool AnySessionHasAddedPages() const;
+    // Drops every page of the shared cache that nobody holds pinned (the
+    // file was put back as it was before a failed commit).
+    void DropSharedCache();
     // Refuses pages that may never be deleted (free-space pages).
     virtual void CheckPageCanBeDeleted(PageNo pageNo);
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/file_faults.h"
 #include "platform/os/os_error.h"
 
 namespace kvarnis::os {
@@ -111,11 +112,16 @@ File File::open(const std::filesystem::path& path, Access access) {
 
 File File::create(const std::filesystem::path& path, bool exclusive) {
     const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    FileFaults* faults = FileFaults::Active();
+    if (faults) {
+        if (const int error = faults->BeforeCreate(path)) fail("Не удается создать файл", path, error);
+    }
     int fd;
     do {
         fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail("Не удается создать файл", path, errno);
+    if (faults) faults->AfterCreate(fd, path);
     return File(fd, path);
 }
 
@@ -197,6 +203,12 @@ void File::writeAt(std::uint64_t position, const void* buffer, std::size_t size)
     if (position > kMaxOffset || size > kMaxOffset - position)
         failText("Ошибка записи в файл", path_, "позиция вне допустимого размера файла");
     const auto* in = static_cast<const unsigned char*>(buffer);
+    int injected = 0;
+    if (FileFaults* faults = FileFaults::Active()) {
+        const auto verdict = faults->BeforeWrite(fd_, path_, position, size);
+        injected = verdict.error;
+        if (injected != 0) size = verdict.keep;
+    }
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n =
@@ -208,6 +220,7 @@ void File::writeAt(std::uint64_t position, const void* buffer, std::size_t size)
         if (n == 0) fail("Ошибка записи в файл", path_, ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+    if (injected != 0) fail("Ошибка записи в файл", path_, injected);
 }
 
 std::uint64_t File::size() const {
@@ -219,6 +232,10 @@ std::uint64_t File::size() const {
 void File::truncate(std::uint64_t size) {
     if (size > kMaxOffset)
         failText("Не удается изменить размер файла", path_, "слишком большой размер");
+    if (FileFaults* faults = FileFaults::Active()) {
+        if (const int error = faults->BeforeTruncate(fd_, path_, size))
+            fail("Не удается изменить размер файла", path_, error);
+    }
     int rc;
     do {
         rc = ::ftruncate(fd_, static_cast<off_t>(size));
@@ -227,8 +244,35 @@ void File::truncate(std::uint64_t size) {
 }
 
 void File::flush() {
+    if (FileFaults* faults = FileFaults::Active()) {
+        if (const int error = faults->BeforeFlush(fd_))
+            fail("Не удается записать данные файла на диск", path_, error);
+    }
     if (::fsync(fd_) != 0 && errno != EINVAL)  // EINVAL: the file cannot be synced (a pipe)
         fail("Не удается записать данные файла на диск", path_, errno);
+}
+
+void File::flushData() {
+    if (FileFaults* faults = FileFaults::Active()) {
+        if (const int error = faults->BeforeFlush(fd_))
+            fail("Не удается записать данные файла на диск", path_, error);
+    }
+    if (::fdatasync(fd_) != 0 && errno != EINVAL)
+        fail("Не удается записать данные файла на диск", path_, errno);
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    if (FileFaults* faults = FileFaults::Active()) {
+        if (const int error = faults->BeforeSyncFolder(folder))
+            fail("Не удается записать папку на диск", dir, error);
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail("Не удается записать папку на диск", dir, errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0 && error != EINVAL) fail("Не удается записать папку на диск", dir, error);
 }
 
 namespace {
@@ -309,6 +353,9 @@ std::filesystem::path temporaryDirectory() {
 }
 
 void removeFile(const std::filesystem::path& path) {
+    if (FileFaults* faults = FileFaults::Active(); faults && fileExists(path)) {
+        if (const int error = faults->BeforeRemove(path)) fail("Не удается удалить файл", path, error);
+    }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         fail("Не удается удалить файл", path, errno);
 }

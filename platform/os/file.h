@@ -58,6 +58,9 @@ class File {
     void truncate(std::uint64_t size);
     // Pushes written data to the disk (fsync).
     void flush();
+    // Pushes written data and what is needed to read it back, such as the
+    // size, to the disk, leaving out times (fdatasync).
+    void flushData();
 
     // Takes a lock on [position, position+length) without waiting; false when
     // another handle holds a conflicting lock. The range may lie beyond the end of
@@ -90,6 +93,9 @@ bool isReadOnlyFile(const std::filesystem::path& path);
 // The system temporary folder ($TMPDIR, else /tmp).
 std::filesystem::path temporaryDirectory();
 void removeFile(const std::filesystem::path& path);  // throws OsError unless missing
+// Makes the folder's list of names durable (fsync of the folder), so that a
+// file created or removed in it stays so after a power cut. Empty = ".".
+void syncFolder(const std::filesystem::path& folder);
 // Folder of the running executable (no trailing separator).
 std::filesystem::path executableDirectory();
 

@@ -14,6 +14,7 @@
 #include "dbengine/storage/disk_database_data.h"
 #include "dbengine/storage/disk_table_data.h"
 #include "dbengine/storage/durability/crash_writer.h"
+#include "platform/os/file_faults.h"
 
 namespace kvarnis::engine::crash {
 namespace {
@@ -31,19 +32,6 @@ std::uint32_t lastReported(int fd) {
         if (n % static_cast<ssize_t>(sizeof buffer[0]) != 0) break;
     }
     return last;
-}
-
-// The change counter of the trial table, which every committed operation raises by one.
-std::int64_t changeCounterOf(const std::string& fileName) {
-    TABSDiskDatabaseData db(fileName);
-    bool readOnly = true;
-    db.Open({}, false, false, readOnly);
-    TABSDiskTableData t(db, kTrialTable);
-    t.OpenTable(1, false);
-    const std::int64_t counter = t.Records().ChangeCounter();
-    t.CloseTable(1);
-    db.Close();
-    return counter;
 }
 
 }  // namespace
@@ -75,13 +63,47 @@ TrialResult RunTrial(const std::string& fileName, std::uint64_t seed,
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    TrialResult result;
-    result.committed = lastReported(pipeFds[0]);
+    const std::uint32_t committed = lastReported(pipeFds[0]);
     ::close(pipeFds[0]);
     if (!WIFSIGNALED(status)) {
+        TrialResult result;
+        result.committed = committed;
         result.outcome = Outcome::WriterFailed;
         return result;
     }
+    return ClassifyFile(fileName, committed);
+}
+
+std::uint64_t CountChanges(const std::string& fileName, std::uint64_t seed,
+                           std::uint32_t operations) {
+    CreateTrialDatabase(fileName);
+    os::FileFaults faults;
+    WriteOperations(fileName, seed, operations, [](std::uint32_t) {});
+    return faults.Count();
+}
+
+TrialResult RunPowerCutTrial(const std::string& fileName, std::uint64_t seed,
+                             std::uint32_t operations, std::uint64_t cutAt, bool tornWrite) {
+    CreateTrialDatabase(fileName);
+    std::uint32_t committed = 0;
+    {
+        os::FileFaults faults;
+        if (tornWrite)
+            faults.CutShortAt(cutAt);
+        else
+            faults.StopAt(cutAt);
+        try {
+            WriteOperations(fileName, seed, operations, [&](std::uint32_t k) { committed = k; });
+        } catch (const std::exception&) {
+        }
+        faults.PowerCut();
+    }
+    return ClassifyFile(fileName, committed);
+}
+
+TrialResult ClassifyFile(const std::string& fileName, std::uint32_t committed) {
+    TrialResult result;
+    result.committed = committed;
 
     const DamagedFileWalk walk = WalkDatabaseFile(fileName, "");
     if (!walk.failures.empty()) result.firstProblem = walk.failures.front();
@@ -96,7 +118,7 @@ TrialResult RunTrial(const std::string& fileName, std::uint64_t seed,
                 CheckDatabaseFile(fileName, "").problems.at(0);
     } else {
         result.outcome = Outcome::Clean;
-        result.changeCounter = changeCounterOf(fileName);
+        result.changeCounter = ChangeCounterOf(fileName);
     }
     return result;
 }

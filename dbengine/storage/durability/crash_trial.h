@@ -26,6 +26,20 @@ struct TrialResult {
 TrialResult RunTrial(const std::string& fileName, std::uint64_t seed,
                      std::chrono::microseconds delay);
 
+// What reopening `fileName` finds after a writer that reported `committed`
+// operations stopped.
+TrialResult ClassifyFile(const std::string& fileName, std::uint32_t committed);
+
+// Changes to files (os/file_faults.h) that `operations` operations of the
+// writer make on a fresh database.
+std::uint64_t CountChanges(const std::string& fileName, std::uint64_t seed,
+                           std::uint32_t operations);
+// One simulated power cut: a fresh database, the writer in this process
+// stopped at change `cutAt` (its write cut in half when `tornWrite`), every
+// write not flushed dropped, then the file reopened.
+TrialResult RunPowerCutTrial(const std::string& fileName, std::uint64_t seed,
+                             std::uint32_t operations, std::uint64_t cutAt, bool tornWrite);
+
 const char* OutcomeName(Outcome outcome);
 
 }  // namespace kvarnis::engine::crash

@@ -4,7 +4,12 @@
 // kills it with SIGKILL after a random delay and reopens the file.
 //
 //   kvarnis-crash-trial [--trials N] [--dir FOLDER] [--seed S]
-//                       [--min-ms A] [--max-ms B] [--verbose]
+//                       [--min-ms A] [--max-ms B] [--power-cuts] [--verbose]
+//
+// With --power-cuts the writer runs in this process over the fault layer
+// (platform/os/file_faults.h): each trial stops it at a random change to
+// its files among those of its first 40 operations (half of them with that
+// write torn), drops every write that was not flushed, and reopens.
 //
 // Delays are spread evenly on a logarithmic scale between A (default 1) and
 // B (default 300) milliseconds, so that the first commits of a fresh file
@@ -40,6 +45,7 @@ struct Options {
     double minMs = 1;
     double maxMs = 300;
     bool verbose = false;
+    bool powerCuts = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -48,6 +54,7 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         if (a == "--verbose") o.verbose = true;
+        else if (a == "--power-cuts") o.powerCuts = true;
         else if (a == "--trials" && hasValue) o.trials = std::atoi(argv[++i]);
         else if (a == "--dir" && hasValue) o.dir = argv[++i];
         else if (a == "--seed" && hasValue) o.seed = std::strtoull(argv[++i], nullptr, 10);
@@ -65,7 +72,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: %s [--trials N] [--dir FOLDER] [--seed S] [--min-ms A] [--max-ms B] "
+                     "usage: %s [--trials N] [--dir FOLDER] [--seed S] [--min-ms A] [--max-ms B] [--power-cuts] "
                      "[--verbose]\n",
                      argv[0]);
         return 2;
@@ -86,11 +93,20 @@ int main(int argc, char** argv) {
     int keptUnreported = 0;
     std::uint64_t operations = 0;
     std::map<std::string, int> problems;
+    constexpr std::uint32_t kPowerCutOperations = 40;
     try {
         for (int trial = 0; trial < o.trials; ++trial) {
             const auto delay = std::chrono::microseconds(
                 static_cast<std::int64_t>(std::exp(logDelay(random)) * 1000.0));
-            const TrialResult r = RunTrial(fileName, random(), delay);
+            TrialResult r;
+            if (o.powerCuts) {
+                const std::uint64_t seed = random();
+                const std::uint64_t changes = CountChanges(fileName, seed, kPowerCutOperations);
+                const std::uint64_t cutAt = 1 + random() % changes;
+                r = RunPowerCutTrial(fileName, seed, kPowerCutOperations, cutAt, random() % 2);
+            } else {
+                r = RunTrial(fileName, random(), delay);
+            }
             ++counts[r.outcome];
             operations += r.committed;
             if (r.outcome == Outcome::Clean) {

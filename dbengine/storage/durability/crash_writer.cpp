@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "dbengine/storage/disk_database_data.h"
@@ -76,47 +77,63 @@ void CreateTrialDatabase(const std::string& fileName) {
     db.Close();
 }
 
+void WriteOperations(const std::string& fileName, std::uint64_t seed, std::uint32_t operations,
+                     const std::function<void(std::uint32_t)>& committed) {
+    std::mt19937_64 random(seed);
+    TABSDiskDatabaseData db(fileName);
+    bool readOnly = false;
+    db.Open({}, false, false, readOnly);
+    db.AttachSession(kSession, false);
+    TABSDiskTableData t(db, kTrialTable);
+    t.OpenTable(1, false, false, kSession);
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(t.Layout().MemoryRecordSize()));
+    std::vector<TABSRecordID> live;
+    std::uint32_t count = 0;
+    std::int32_t next = 1;
+    while (operations == 0 || count < operations) {
+        const auto pick = random() % 100;
+        bool done = false;
+        if (live.empty() || pick < 60) {
+            fillRecord(t, rec, next++, random);
+            TABSRecordID id;
+            done = t.InsertRecord(kSession, rec.data(), id);
+            if (done) live.push_back(id);
+        } else if (pick < 85) {
+            const TABSRecordID id = live[random() % live.size()];
+            fillRecord(t, rec, next++, random);
+            done = t.UpdateRecord(kSession, rec.data(), id);
+        } else {
+            const std::size_t at = random() % live.size();
+            done = t.DeleteRecord(kSession, live[at]);
+            if (done) live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        t.Blobs()->FreeBlobCopy(rec.data(), 3);
+        if (!done) throw std::runtime_error("an operation was refused");
+        committed(++count);
+    }
+    t.CloseTable(1);
+    db.Close();
+}
+
 void RunWriter(const std::string& fileName, std::uint64_t seed, int reportFd) {
     try {
-        std::mt19937_64 random(seed);
-        TABSDiskDatabaseData db(fileName);
-        bool readOnly = false;
-        db.Open({}, false, false, readOnly);
-        db.AttachSession(kSession, false);
-        TABSDiskTableData t(db, kTrialTable);
-        t.OpenTable(1, false, false, kSession);
-        std::vector<std::uint8_t> rec(static_cast<std::size_t>(t.Layout().MemoryRecordSize()));
-        std::vector<TABSRecordID> live;
-        std::uint32_t committed = 0;
-        std::int32_t next = 1;
-        for (;;) {
-            const auto pick = random() % 100;
-            bool done = false;
-            if (live.empty() || pick < 60) {
-                fillRecord(t, rec, next++, random);
-                TABSRecordID id;
-                done = t.InsertRecord(kSession, rec.data(), id);
-                if (done) live.push_back(id);
-            } else if (pick < 85) {
-                const TABSRecordID id = live[random() % live.size()];
-                fillRecord(t, rec, next++, random);
-                done = t.UpdateRecord(kSession, rec.data(), id);
-            } else {
-                const std::size_t at = random() % live.size();
-                done = t.DeleteRecord(kSession, live[at]);
-                if (done) live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
-            }
-            t.Blobs()->FreeBlobCopy(rec.data(), 3);
-            if (!done) {
-                std::fprintf(stderr, "writer: an operation was refused\n");
-                _exit(1);
-            }
-            report(reportFd, ++committed);
-        }
+        WriteOperations(fileName, seed, 0, [&](std::uint32_t k) { report(reportFd, k); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "writer: %s\n", e.what());
     }
     _exit(1);
+}
+
+std::int64_t ChangeCounterOf(const std::string& fileName) {
+    TABSDiskDatabaseData db(fileName);
+    bool readOnly = true;
+    db.Open({}, false, false, readOnly);
+    TABSDiskTableData t(db, kTrialTable);
+    t.OpenTable(1, false);
+    const std::int64_t counter = t.Records().ChangeCounter();
+    t.CloseTable(1);
+    db.Close();
+    return counter;
 }
 
 }  // namespace kvarnis::engine::crash

@@ -3,6 +3,7 @@
 // writer that changes the table for ever, one committed operation at a time.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dbengine/storage/table_metadata.h"
@@ -23,5 +24,14 @@ void CreateTrialDatabase(const std::string& fileName);
 // `reportFd` after each commit. Returns only when an operation fails; the
 // parent ends it with SIGKILL.
 [[noreturn]] void RunWriter(const std::string& fileName, std::uint64_t seed, int reportFd);
+
+// The writer's loop in this process: at most `operations` operations (0: no
+// end), `committed(k)` called after the kth commit. Failures are raised.
+void WriteOperations(const std::string& fileName, std::uint64_t seed, std::uint32_t operations,
+                     const std::function<void(std::uint32_t)>& committed);
+
+// The change counter of the trial table, which every committed operation
+// raises by one.
+std::int64_t ChangeCounterOf(const std::string& fileName);
 
 }  // namespace kvarnis::engine::crash
