@@ -34,6 +34,8 @@ class CursorSide {
         session_.databaseName = "Bench";
         session_.fileName = run.table.file;
         session_.Connect();
+        // Flushing as the SQLite side does: none unless the run syncs.
+        session_.Database().PageManager().SetDurability(run.table.sync ? Durability::Full : Durability::Off);
         if (run.table.cachePages > 0)
             session_.Database().PageManager().SetCacheCapacity(
                 static_cast<std::size_t>(run.table.cachePages));

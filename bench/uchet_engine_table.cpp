@@ -120,6 +120,9 @@ std::int64_t UchetRecordChecksum(const TABSRecordLayout& layout, const std::uint
 
 UchetEngineTable::UchetEngineTable(const UchetRun& run) : run_(run), db_(run.file) {
     db_.CreateDatabase();
+    // Without --sync both sides write without flushing (SQLite with its
+    // journal off and synchronous OFF); with it, the engine's full durability.
+    db_.PageManager().SetDurability(run.sync ? Durability::Full : Durability::Off);
     db_.AttachSession(kSession, false);
     TABSDiskTableData::CreateTable(db_, kUchetTableName, uchetDefinition());
     table_ = std::make_unique<TABSDiskTableData>(db_, kUchetTableName);
