@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3-xlrd python3-xlwt sqlite3 libqt6sql6-sqlite
   # real readers of the exported files
-  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
+  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils mdbtools python3-dbfread
   # fonts with Cyrillic glyphs for windows and exported documents
   fonts-dejavu fonts-liberation
   # a display for the program on a machine without one
