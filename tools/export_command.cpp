@@ -1,4 +1,4 @@
-// kvarnis-db export DB TABLE --format xls|txt|csv|rtf|doc --out FILE
+// kvarnis-db export DB TABLE --format xls|txt|csv|rtf|doc|dbf --out FILE
 //                   [--fields F1,F2,...] [--filter EXPR] [--index NAME] [--password P]
 //   writes the records of a table to a file with the export engine, set up as
 //   the program's export dialog sets it up by default: every field but blobs
@@ -8,8 +8,10 @@
 //   ";" between values, each enclosed in double quotes; rtf and doc the same
 //   RTF document with every style in Arial 10, captions bold and centred;
 //   xls one worksheet "Sheet 1" with captions in bold and the page footer
-//   "Page &P of &N". Texts of txt, csv, rtf and doc are written in the ANSI
-//   code page (windows-1251); the workbook holds them as Unicode.
+//   "Page &P of &N"; dbf a dBASE III table of the fields' own values (memo
+//   fields named in --fields go to its ".dbt" memo file beside it). Texts of
+//   txt, csv, rtf, doc and dbf are written in the ANSI code page
+//   (windows-1251); the workbook holds them as Unicode.
 //
 //   --filter sets the table's filter expression (the engine's filter
 //   language, given to the table as it is) and --index the index that orders
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "dbengine/access/components/abs_table.h"
+#include "export/dbf/qexport_dbf.h"
 #include "export/text/qexport_ascii.h"
 #include "export/text/qexport_rtf.h"
 #include "export/xls/qexport3_xls.h"
@@ -64,7 +67,8 @@ void dialogRtfStyles(TRTFOptions& o) {
     }
 }
 
-std::unique_ptr<TQExport3FormatText> writerFor(const std::string& format) {
+std::unique_ptr<TQExport3Text> writerFor(const std::string& format) {
+    if (format == "dbf") return std::make_unique<TQExport3DBF>();
     if (format == "xls") return std::make_unique<exportxls::TQExport3XLS>();
     if (format == "txt" || format == "csv") {
         auto w = std::make_unique<TQExport3ASCII>();
@@ -85,17 +89,17 @@ std::unique_ptr<TQExport3FormatText> writerFor(const std::string& format) {
         dialogRtfStyles(w->Options);
         return w;
     }
-    throw std::invalid_argument("unknown --format " + format + " (xls, txt, csv, rtf or doc)");
+    throw std::invalid_argument("unknown --format " + format + " (xls, txt, csv, rtf, doc or dbf)");
 }
 
 int exportRecords(std::span<const std::string_view> args) {
     const TableCommandLine line =
         ParseTableCommandLine(args, {"--format", "--out", "--fields", "--filter", "--index"}, {}, 2, 2);
     const auto format = line.Value("--format");
-    if (!format) throw std::invalid_argument("--format xls|txt|csv|rtf|doc is required");
+    if (!format) throw std::invalid_argument("--format xls|txt|csv|rtf|doc|dbf is required");
     const auto out = line.Value("--out");
     if (!out || out->empty()) throw std::invalid_argument("--out FILE is required");
-    std::unique_ptr<TQExport3FormatText> exp = writerFor(*format);
+    std::unique_ptr<TQExport3Text> exp = writerFor(*format);
     if (const auto fields = line.Value("--fields")) exp->ExportedFields = fieldList(*fields);
     // Written where the user said, not in the program's folder.
     exp->FileName = std::filesystem::absolute(*out).string();

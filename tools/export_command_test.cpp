@@ -1,7 +1,7 @@
 // kvarnis-db export on a small table of a database file: csv and txt files
 // as bytes (ANSI, the dialog's defaults), the last line, the field list, the
 // filter and the index order, a workbook read back with the spreadsheet
-// reader, and the refusals.
+// reader, a dBASE table with its memo file as bytes, and the refusals.
 
 #include "tools/export_command.h"
 
@@ -135,6 +135,31 @@ TEST_F(ExportCommand, MemoFieldsExportAndLeaveNoValueBehind) {
     }
 }
 
+// The dBASE table: the fields' own values (the float with "." in N 15.4),
+// Cyrillic names upper-cased in windows-1251, the named memo in the .dbt.
+TEST_F(ExportCommand, WritesADbaseTableWithItsMemoFile) {
+    const std::string dbf = dir.File("list.dbf");
+    const Outcome o = Export({"--format", "dbf", "--out", dbf, "--fields", "Номер,Имя,Цена,Заметка"});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(o.out, "exported 3 records\n");
+    std::ifstream in(dbf, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(bytes.size(), 32u + 4 * 32 + 1 + 3 * 57 + 1);
+    EXPECT_EQ(bytes.substr(0, 1) + bytes.substr(4, 4), std::string("\x83\x03\0\0\0", 5));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0xC9);
+    EXPECT_EQ(os::ansiToUtf8(bytes.substr(32 + 32, 3)), "ИМЯ");
+    EXPECT_EQ(bytes.substr(32 + 96, 8), os::utf8ToAnsi("ЗАМЕТКА") + '\0');
+    EXPECT_EQ(os::ansiToUtf8(bytes.substr(32 + 128 + 1)),
+              " " "          1" "Манометр            " "      1234.5000" "         1"
+              " " "          2" "Датчик \"Т\"          " "         2.0000" "          "
+              " " "          3" "Термометр           " "               " "          "
+              "\x1A");
+    std::ifstream memo(dir.File("list.dbt"), std::ios::binary);
+    const std::string dbt(std::istreambuf_iterator<char>(memo), {});
+    ASSERT_EQ(dbt.size(), 1024u);
+    EXPECT_EQ(dbt.substr(512, 10), os::utf8ToAnsi("давление") + "\x1A\x1A");
+}
+
 TEST_F(ExportCommand, RefusesWhatItCannotDo) {
     const std::string out = dir.File("x.out");
     struct Case {
@@ -143,7 +168,7 @@ TEST_F(ExportCommand, RefusesWhatItCannotDo) {
     };
     const Case cases[] = {
         {{"--format", "pdf", "--out", out}, "unknown --format pdf"},
-        {{"--out", out}, "--format xls|txt|csv|rtf|doc is required"},
+        {{"--out", out}, "--format xls|txt|csv|rtf|doc|dbf is required"},
         {{"--format", "csv"}, "--out FILE is required"},
         {{"--format", "csv", "--out", out, "--fields", "Номер,,Имя"}, "--fields has an empty name"},
         {{"--format", "csv", "--out", out, "--fields", "Нет"}, "Field 'Нет' not found"},
