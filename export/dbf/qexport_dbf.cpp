@@ -114,7 +114,7 @@ void TQExport3DBF::WriteDataRow() {
         const bool empty = col.IsNull && col.IsDefault;
         const std::string_view text = empty ? std::string_view() : std::string_view(col.Data);
         if (f.type == 'M') {
-            if (memo_ && !text.empty() && text.size() <= kMaxMemoBytes) {
+            if (memo_ && !text.empty()) {
                 const std::string block = std::to_string(memo_->Add(text));
                 record += std::string(kMemoFieldLength - block.size(), ' ') + block;
             } else {

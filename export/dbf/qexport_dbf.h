@@ -8,8 +8,9 @@
 // A run: BeginExport builds the fields (names, types, offsets), creates the
 // memo file when a column needs one, and writes the header (record count 0
 // for now), the descriptors and 0x0D. Each record: the deletion byte ' ',
-// then every field; a memo of 1 to 65536 bytes goes to the memo file and its
-// field holds the first block number, any other memo field is 10 blanks.
+// then every field; a memo that is not empty goes to the memo file, however
+// long (its end is marked, so no length limits it), and its field holds the
+// first block number; an empty memo field is 10 blanks.
 // EndExport writes 0x1A, puts the record count into the header and the next
 // free block into the memo file's header. Written with no captions, header
 // or footer lines.
@@ -70,7 +71,6 @@ class TQExport3DBF : public TQExport3Text {
     static std::filesystem::path MemoFileFor(const std::filesystem::path& table);
 
     // Memo contents longer than this are not written (the field is blank).
-    static constexpr std::size_t kMaxMemoBytes = 65536;
 
   protected:
     void BeginExport() override;

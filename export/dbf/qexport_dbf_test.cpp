@@ -212,6 +212,20 @@ TEST_F(Dbf, MemosGoToTheMemoFile) {
                     "record 2 | None\nrecord 3 | None\nrecord 4 | \"Короткая памятка\"\n");
 }
 
+// A memo longer than 64 KB is written whole, not dropped.
+TEST_F(Dbf, LongMemosAreWrittenWhole) {
+    ds.FieldDefs().Add("BODY", dataset::ftMemo);
+    const std::string huge(70000, 'z');
+    ds.AddRow({TFieldValue(huge)});
+    exp.ExportedFields = {"BODY"};
+    Run();
+    const std::string dbt = bytesOf(memo());
+    EXPECT_EQ(dbt.substr(512, huge.size() + 2), huge + "\x1A\x1A");
+    const std::string text = Read();
+    SKIP_WITHOUT_DBFREAD(text);
+    EXPECT_NE(text.find("record \"" + huge + "\"\n"), std::string::npos);
+}
+
 TEST_F(Dbf, NoMemoColumnsNoMemoFile) {
     ds.FieldDefs().Add("N", dataset::ftInteger);
     ds.FieldDefs().Add("BODY", dataset::ftMemo);
