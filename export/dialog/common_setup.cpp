@@ -19,7 +19,7 @@ std::vector<std::string> exportedFieldsOf(const CommonSettings& settings, const 
     return all;
 }
 
-void applyCommonSettings(TQExport3FormatText& writer, const CommonSettings& s, dataset::TDataSet& table,
+void applyCommonSettings(TQExport3Text& writer, const CommonSettings& s, dataset::TDataSet& table,
                          bool withAlign, bool withWidth) {
     writer.DataSet = &table;
     writer.OnlyVisibleFields = s.onlyVisibleFields;
@@ -28,19 +28,22 @@ void applyCommonSettings(TQExport3FormatText& writer, const CommonSettings& s, d
     writer.ExportEmpty = s.exportEmpty;
     writer.ExportRecCount = s.exportRecCount;
     writer.SkipRecCount = s.skipRecCount;
-    writer.Header = s.header;
-    writer.Footer = s.footer;
     writer.ExportedFields = exportedFieldsOf(s, table);
     writer.Formats = s.formats;
     writer.UserFormats = s.userFormats;
     writer.FileName = s.fileName;
     writer.ShowFile = s.showFile;
     writer.PrintFile = s.printFile;
-    writer.AllowCaptions = s.allowCaptions;
-    writer.CaptionRow = s.captionRow;
     writer.Captions.Clear();
     writer.ColumnsAlign.Clear();
     writer.ColumnsWidth.Clear();
+    // A database file (dBASE) has no header, footer or caption row.
+    auto* document = dynamic_cast<TQExport3FormatText*>(&writer);
+    if (!document) return;
+    document->Header = s.header;
+    document->Footer = s.footer;
+    document->AllowCaptions = s.allowCaptions;
+    document->CaptionRow = s.captionRow;
     for (const CaptionChoice& row : s.captions) {
         if (row.caption != row.field) writer.Captions.Lines.push_back(row.field + '=' + row.caption);
         if (withAlign) {

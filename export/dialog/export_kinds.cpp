@@ -10,7 +10,7 @@ constexpr std::array<ExportKind, 7> kKinds{{
     {aeAccess, "MS Access", "mdb", "Microsoft Access files (*.mdb)", false},
     {aeWord, "MS Word", "doc", "Microsoft Word files (*.doc)", true},
     {aeRTF, "RTF", "rtf", "RTF files (*.rtf)", true},
-    {aeDBF, "DBF", "dbf", "DBF files (*.dbf)", false},
+    {aeDBF, "DBF", "dbf", "DBF files (*.dbf)", true},
     {aeTXT, "Text File", "txt", "Text files (*.txt)", true},
     {aeCSV, "CSV File", "csv", "CSV files (*.csv)", true},
 }};

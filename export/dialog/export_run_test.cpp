@@ -148,6 +148,22 @@ TEST_F(DialogTest, SpreadsheetExportReadsBackWithItsFormats) {
     EXPECT_FALSE(formats[0].font.style.italic);
 }
 
+// "DBF" writes a dBASE table of every non-blob field: its header names the
+// records, and the texts are there in windows-1251.
+TEST_F(DialogTest, DbfWritesADbaseTable) {
+    component.ShowFile = false;
+    auto w = window();
+    choose(*w, aeDBF);
+    run(*w);
+    std::ifstream in(dir / "instruments.dbf", std::ios::binary);
+    const std::string dbf(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(dbf.size(), 32u);
+    EXPECT_EQ(dbf[0], '\x03');
+    EXPECT_EQ(static_cast<unsigned char>(dbf[4]), 5u);  // records
+    EXPECT_NE(os::ansiToUtf8(dbf).find("Термометр"), std::string::npos);
+    EXPECT_TRUE(messages->shown.empty());
+}
+
 TEST_F(DialogTest, WordWritesTheRtfDocumentIntoADocFile) {
     component.ShowFile = false;
     auto w = window();

@@ -185,7 +185,7 @@ CommonSettings TADO_QExport3DialogF::commonSettings() const {
     return s;
 }
 
-TQExport3FormatText& TADO_QExport3DialogF::configuredWriter(TAllowedExport format) {
+TQExport3Text& TADO_QExport3DialogF::configuredWriter(TAllowedExport format) {
     switch (format) {
         case aeXLS: return xls_;
         case aeWord:
@@ -194,9 +194,10 @@ TQExport3FormatText& TADO_QExport3DialogF::configuredWriter(TAllowedExport forma
         case aeCSV:
             configureAsciiWriter(ascii2_, format, ascii_->txtOptions(), ascii_->csvOptions());
             return ascii2_;
+        case aeDBF: return dbf_;
         default:
-            // The Access and dBASE writers are not part of the program yet;
-            // their formats are listed disabled, so no run gets here.
+            // The Access writer is not part of the dialog yet; its format is
+            // listed disabled, so no run gets here.
             throw EQExportError("Экспорт в формат \"" + std::string(kindOf(format) ? kindOf(format)->caption : "?") +
                                 "\" пока недоступен");
     }
@@ -206,7 +207,7 @@ void TADO_QExport3DialogF::runExport() {
     const TAllowedExport format = kind_->format();
     if (component_.AutoChangeFileExt)
         fileName_->setText(withExtension(fileName_->text(), QString::fromUtf8(kindOf(format)->extension)));
-    TQExport3FormatText& writer = configuredWriter(format);
+    TQExport3Text& writer = configuredWriter(format);
     const CommonSettings settings = commonSettings();
     const bool withAlign = captionsShowAlignment(format);
     applyCommonSettings(writer, settings, *component_.DataSet, withAlign, captionsShowWidth(format));

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "export/dialog/export_kinds.h"
+#include "export/dbf/qexport_dbf.h"
 #include "export/dialog/qexport3_dialog.h"
 #include "export/text/qexport_ascii.h"
 #include "export/text/qexport_rtf.h"
@@ -92,7 +93,7 @@ class TADO_QExport3DialogF : public QDialog {
     void runExport();
     CommonSettings commonSettings() const;
     // The writer of `format`, configured with its own options.
-    TQExport3FormatText& configuredWriter(TAllowedExport format);
+    TQExport3Text& configuredWriter(TAllowedExport format);
 
     TADO_QExport3Dialog& component_;
     QLineEdit* fileName_ = nullptr;
@@ -118,6 +119,7 @@ class TADO_QExport3DialogF : public QDialog {
     exportxls::TQExport3XLS xls_;
     TQExport3RTF rtfWriter_;
     TQExport3ASCII ascii2_;
+    TQExport3DBF dbf_;
 };
 
 }  // namespace kvarnis::qexport::dialog

@@ -121,19 +121,18 @@ TEST_F(DialogTest, CommonOptionsHideTheirPages) {
     EXPECT_TRUE(w->kindPage()->optionsBox()->isHidden());
 }
 
-TEST_F(DialogTest, FormatsAreListedInOrderAndTheDatabaseOnesAreNotAvailableYet) {
+TEST_F(DialogTest, FormatsAreListedInOrderAndAccessIsNotAvailableYet) {
     auto w = window();
     QStringList listed;
     for (QRadioButton* r : w->kindPage()->findChildren<QRadioButton*>())
         if (w->kindPage()->formatButton(aeXLS)->group() == r->group()) listed << r->text();
     EXPECT_EQ(listed, QStringList({"MS Excel", "MS Access", "MS Word", "RTF", "DBF", "Text File", "CSV File"}));
     EXPECT_TRUE(w->kindPage()->formatButton(aeXLS)->isChecked());
-    for (TAllowedExport f : {aeAccess, aeDBF}) {
-        EXPECT_FALSE(w->kindPage()->formatButton(f)->isEnabled());
-        EXPECT_FALSE(w->kindPage()->formatButton(f)->accessibleDescription().isEmpty());
-    }
+    EXPECT_FALSE(w->kindPage()->formatButton(aeAccess)->isEnabled());
+    EXPECT_FALSE(w->kindPage()->formatButton(aeAccess)->accessibleDescription().isEmpty());
+    EXPECT_TRUE(w->kindPage()->formatButton(aeDBF)->isEnabled());
     // Only the allowed formats are listed; the first one that can be written is chosen.
-    component.AllowedExports = {aeDBF, aeCSV};
+    component.AllowedExports = {aeAccess, aeCSV};
     auto only = window();
     EXPECT_EQ(only->kindPage()->formatButton(aeXLS), nullptr);
     EXPECT_TRUE(only->kindPage()->formatButton(aeCSV)->isChecked());

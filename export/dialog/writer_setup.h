@@ -44,12 +44,12 @@ struct CommonSettings {
 // The fields exported: the user's list, or every non-blob field of the table.
 std::vector<std::string> exportedFieldsOf(const CommonSettings& settings, const dataset::TDataSet& table);
 
-// Copies the shared settings into `writer`: the limits, header and footer,
-// the exported fields, formats and user formats, the source, the file and
-// what follows it, the captions (only rows whose caption differs from the
-// field name, compared exactly), and ColumnsAlign and ColumnsWidth from the
-// grid when the writer publishes them.
-void applyCommonSettings(TQExport3FormatText& writer, const CommonSettings& settings, dataset::TDataSet& table,
+// Copies the shared settings into `writer`: the limits, the exported fields,
+// formats and user formats, the source, the file and what follows it; for
+// writers of documents also the header and footer, the captions (only rows
+// whose caption differs from the field name, compared exactly), and
+// ColumnsAlign and ColumnsWidth from the grid when the writer publishes them.
+void applyCommonSettings(TQExport3Text& writer, const CommonSettings& settings, dataset::TDataSet& table,
                          bool withAlign, bool withWidth);
 
 // The spreadsheet writer: page texts, sheet title, strips, automatic widths,
