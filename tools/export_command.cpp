@@ -1,5 +1,6 @@
 // kvarnis-db export DB TABLE --format xls|txt|csv|rtf|doc|dbf --out FILE
 //                   [--fields F1,F2,...] [--filter EXPR] [--index NAME] [--password P]
+//                   [--note CELL=TEXT]...
 //   writes the records of a table to a file with the export engine, set up as
 //   the program's export dialog sets it up by default: every field but blobs
 //   and memos (or the --fields in their order), captions on, all records from
@@ -18,9 +19,15 @@
 //   it, both before the table opens. The file is written exactly where --out
 //   says, replacing an existing one. On a terminal a progress line counts the
 //   records; the last line is "exported N records".
+//
+//   --note (xls only, repeatable) adds a cell note: CELL is a column letter
+//   pair and row number such as B3, TEXT the note's text, its line breaks
+//   starting new lines; notes look as the dialog's note format has them
+//   (Tahoma 8 bold, left and top aligned, light yellow).
 
 #include "tools/export_command.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -59,6 +66,46 @@ std::vector<std::string> fieldList(const std::string& text) {
     return names;
 }
 
+// "B3=Text" -> a note at row 3, column 2 with the text's lines (ANSI).
+exportxls::TxlsNote noteOf(const std::string& arg) {
+    const auto bad = [&] {
+        return std::invalid_argument("--note wants CELL=TEXT with a cell such as B3, not \"" + arg + "\"");
+    };
+    const std::size_t eq = arg.find('=');
+    if (eq == std::string::npos) throw bad();
+    std::size_t i = 0;
+    int col = 0, row = 0;
+    for (; i < eq && i < 2 && std::isalpha(static_cast<unsigned char>(arg[i])); ++i)
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(arg[i])) - 'A' + 1);
+    if (col == 0 || i == eq) throw bad();
+    for (; i < eq; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(arg[i])) || row > 65536) throw bad();
+        row = row * 10 + (arg[i] - '0');
+    }
+    exportxls::TxlsNote note;
+    note.row = row;
+    note.col = col;
+    const std::string text = arg.substr(eq + 1);
+    for (std::size_t from = 0; from <= text.size();) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) nl = text.size();
+        note.lines.push_back(ToAnsi(text.substr(from, nl - from)));
+        from = nl + 1;
+    }
+    if (!note.valid()) throw bad();
+    return note;
+}
+
+// The dialog's note format: Tahoma 8 bold, left and top aligned.
+exportxls::TxlsNoteFormat dialogNoteFormat() {
+    exportxls::TxlsNoteFormat f;
+    f.font.name = "Tahoma";
+    f.font.size = 8;
+    f.font.style.bold = true;
+    f.alignment = {exportxls::TxlsHorizontalAlignment::halLeft, exportxls::TxlsVerticalAlignment::valTop};
+    return f;
+}
+
 // The RTF styles of the program's dialog: Arial, 13 pixels high (10 points).
 void dialogRtfStyles(TRTFOptions& o) {
     for (TrtfStyle* s : {&o.DataStyle, &o.CaptionStyle, &o.HeaderStyle, &o.FooterStyle}) {
@@ -94,13 +141,19 @@ std::unique_ptr<TQExport3Text> writerFor(const std::string& format) {
 
 int exportRecords(std::span<const std::string_view> args) {
     const TableCommandLine line =
-        ParseTableCommandLine(args, {"--format", "--out", "--fields", "--filter", "--index"}, {}, 2, 2);
+        ParseTableCommandLine(args, {"--format", "--out", "--fields", "--filter", "--index", "--note"}, {}, 2, 2);
     const auto format = line.Value("--format");
     if (!format) throw std::invalid_argument("--format xls|txt|csv|rtf|doc|dbf is required");
     const auto out = line.Value("--out");
     if (!out || out->empty()) throw std::invalid_argument("--out FILE is required");
     std::unique_ptr<TQExport3Text> exp = writerFor(*format);
     if (const auto fields = line.Value("--fields")) exp->ExportedFields = fieldList(*fields);
+    if (const auto notes = line.Values("--note"); !notes.empty()) {
+        auto* xls = dynamic_cast<exportxls::TQExport3XLS*>(exp.get());
+        if (!xls) throw std::invalid_argument("--note is only for --format xls");
+        xls->Options.NoteFormat = dialogNoteFormat();
+        for (const auto& n : notes) xls->Notes.push_back(noteOf(n));
+    }
     // Written where the user said, not in the program's folder.
     exp->FileName = std::filesystem::absolute(*out).string();
     exp->ShowFile = exp->PrintFile = false;

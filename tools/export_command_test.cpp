@@ -15,6 +15,7 @@
 
 #include "dbengine/storage/storage_test_support.h"
 #include "import/xls/xls_workbook.h"
+#include "platform/cfb/compound_file.h"
 #include "platform/os/code_page.h"
 #include "platform/os/regional_settings.h"
 #include "tools/command_test_support.h"
@@ -123,6 +124,33 @@ TEST_F(ExportCommand, WritesAWorkbookTheReaderReadsBack) {
     EXPECT_DOUBLE_EQ(sheet.cell(3, 0)->asFloat(), 3);
 }
 
+// --note puts cell notes into the workbook: NOTE records point at the cells
+// (0-based) and the texts follow their TXO records, lines split at line feeds.
+TEST_F(ExportCommand, NotesReachTheWorkbook) {
+    const std::string xls = dir.File("notes.xls");
+    ASSERT_EQ(Export({"--format", "xls", "--out", xls, "--note", "B3=Проверено", "--note", "a1=one\ntwo"}).error,
+              "");
+    const std::vector<std::uint8_t> stream = cfb::CompoundFileReader(xls).readStream("Workbook");
+    std::vector<std::pair<unsigned, unsigned>> cells;
+    std::vector<std::u16string> texts;
+    bool textFollows = false;
+    for (std::size_t pos = 0; pos + 4 <= stream.size();) {
+        const unsigned id = stream[pos] | (stream[pos + 1] << 8);
+        const std::size_t len = stream[pos + 2] | (stream[pos + 3] << 8);
+        const std::uint8_t* body = stream.data() + pos + 4;
+        if (id == 0x001C) cells.emplace_back(body[0] | (body[1] << 8), body[2] | (body[3] << 8));
+        if (id == 0x003C && textFollows) {
+            std::u16string text;
+            for (std::size_t i = 1; i + 1 < len; i += 2) text += static_cast<char16_t>(body[i] | (body[i + 1] << 8));
+            texts.push_back(text);
+        }
+        textFollows = id == 0x01B6;
+        pos += 4 + len;
+    }
+    EXPECT_EQ(cells, (std::vector<std::pair<unsigned, unsigned>>{{2, 1}, {0, 0}}));
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"Проверено", u"one\ntwo"}));
+}
+
 // A memo named in --fields is exported, and the table closes clean after
 // the run read its values (txt reads every record twice, to size columns).
 TEST_F(ExportCommand, MemoFieldsExportAndLeaveNoValueBehind) {
@@ -172,6 +200,12 @@ TEST_F(ExportCommand, RefusesWhatItCannotDo) {
         {{"--format", "csv"}, "--out FILE is required"},
         {{"--format", "csv", "--out", out, "--fields", "Номер,,Имя"}, "--fields has an empty name"},
         {{"--format", "csv", "--out", out, "--fields", "Нет"}, "Field 'Нет' not found"},
+        {{"--format", "csv", "--out", out, "--note", "A1=x"}, "--note is only for --format xls"},
+        {{"--format", "xls", "--out", out, "--note", "A1"}, "--note wants CELL=TEXT"},
+        {{"--format", "xls", "--out", out, "--note", "1A=x"}, "--note wants CELL=TEXT"},
+        {{"--format", "xls", "--out", out, "--note", "A0=x"}, "--note wants CELL=TEXT"},
+        {{"--format", "xls", "--out", out, "--note", "B=x"}, "--note wants CELL=TEXT"},
+        {{"--format", "xls", "--out", out, "--note", "B2= "}, "--note wants CELL=TEXT"},
     };
     for (const Case& c : cases) {
         const Outcome o = Export(c.args);

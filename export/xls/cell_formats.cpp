@@ -47,6 +47,10 @@ std::uint16_t CellFormats::resolve(const std::string& numberFormat, const TxlsFo
     return static_cast<std::uint16_t>(kFirstUserCellFormat + cellFormats_.size() - 1);
 }
 
+std::uint16_t CellFormats::textFont(const TxlsFont& font, const TxlsFont& dataFont) {
+    return font == dataFont ? 0 : addFont(font);
+}
+
 std::uint16_t CellFormats::addFont(const TxlsFont& font) {
     auto it = std::find(fonts_.begin(), fonts_.end(), font);
     if (it == fonts_.end()) {

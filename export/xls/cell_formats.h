@@ -51,6 +51,10 @@ public:
     const std::vector<std::string>& numberFormats() const { return numberFormats_; }
     const std::vector<TxlsXFormat>& cellFormats() const { return cellFormats_; }
 
+    // The font index of a text object's font, listed like a cell format's:
+    // 0 when it is `dataFont`, else the font's index (listing it when new).
+    std::uint16_t textFont(const TxlsFont& font, const TxlsFont& dataFont);
+
     // Indexes of a listed font or number format.
     std::uint16_t fontIndex(const TxlsFont& font) const;
     std::uint16_t numberFormatIndex(const std::string& text) const;

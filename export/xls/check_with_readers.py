@@ -2,8 +2,10 @@
 """Reads a workbook written by the spreadsheet writer with other programs'
 readers and prints what they saw, one item per line, for the tests to compare.
 
-  check_with_readers.py xlrd FILE   sheet, cell, format and merged lines (xlrd)
+  check_with_readers.py xlrd FILE   sheet, cell, format, merged, link and note lines (xlrd)
   check_with_readers.py csv FILE    the first sheet as CSV, converted by LibreOffice
+  check_with_readers.py notes FILE  the notes LibreOffice shows after converting
+                                    to ODS: "note<TAB>cell<TAB>text", line feeds as "|"
 
 Exit code 77 when the reader is not installed.
 """
@@ -37,6 +39,8 @@ def with_xlrd(path):
         for link in sheet.hyperlink_list:
             print("link\t%d\t%d\t%s\t%s" % (link.frowx, link.fcolx, link.desc.rstrip("\0"),
                                              (link.url_or_path or "").rstrip("\0")))
+        for (r, c), note in sorted(sheet.cell_note_map.items()):
+            print("note\t%d\t%d\t%s\t%s" % (r, c, note.text.replace("\n", "|"), note.author))
 
 
 def with_libreoffice(path):
@@ -53,5 +57,45 @@ def with_libreoffice(path):
             sys.stdout.write(f.read())
 
 
+def notes_in_ods(path):
+    """Converts to ODS and prints each office:annotation with the cell it sits
+    in (as column letter and row number) and its paragraphs joined by "|"."""
+    import xml.etree.ElementTree as ET
+    import zipfile
+    soffice = shutil.which("soffice") or shutil.which("libreoffice")
+    if not soffice:
+        sys.exit(77)
+    ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+          "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+          "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+    with tempfile.TemporaryDirectory(prefix="kvarnis_xls_lo_%d_" % os.getpid()) as out:
+        profile = "file://" + os.path.join(out, "profile")
+        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to", "ods",
+                        "--outdir", out, path],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        name = os.path.splitext(os.path.basename(path))[0] + ".ods"
+        with zipfile.ZipFile(os.path.join(out, name)) as z:
+            root = ET.fromstring(z.read("content.xml"))
+    rep = "{%s}number-columns-repeated" % ns["table"]
+    rrep = "{%s}number-rows-repeated" % ns["table"]
+    for table in root.iter("{%s}table" % ns["table"]):
+        row = 0
+        for tr in table.iter("{%s}table-row" % ns["table"]):
+            col = 0
+            for cell in tr:
+                if not cell.tag.endswith("table-cell"):
+                    continue
+                for note in cell.findall("office:annotation", ns):
+                    paras = ["".join(p.itertext()) for p in note.findall("text:p", ns)]
+                    letters = ""
+                    n = col + 1
+                    while n:
+                        n, m = divmod(n - 1, 26)
+                        letters = chr(65 + m) + letters
+                    print("note\t%s%d\t%s" % (letters, row + 1, "|".join(paras)))
+                col += int(cell.get(rep, "1"))
+            row += int(tr.get(rrep, "1"))
+
+
 if __name__ == "__main__":
-    {"xlrd": with_xlrd, "csv": with_libreoffice}[sys.argv[1]](sys.argv[2])
+    {"xlrd": with_xlrd, "csv": with_libreoffice, "notes": notes_in_ods}[sys.argv[1]](sys.argv[2])

@@ -68,6 +68,9 @@ XlsSheetSettings TQExport3XLS::sheetSettings() const {
     s.hyperlinks = Hyperlinks;
     for (auto& link : s.hyperlinks)
         if (sameFormat(link.format, hyperlinkFormat())) link.format = Options.HyperlinkFormat;
+    s.notes = Notes;
+    for (auto& note : s.notes)
+        if (note.format == TxlsNoteFormat{}) note.format = Options.NoteFormat;
     s.cells = Cells;
     s.mergedCells = MergedCells;
     s.header = Header;

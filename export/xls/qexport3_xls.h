@@ -3,7 +3,7 @@
 // by Options.SheetTitle, filled from the engine's columns and rows: header
 // lines, captions, one row per accepted record with cells typed by the
 // column's class, the aggregate row, footer lines, and the extension items
-// (hyperlinks, extra cells, merged ranges).
+// (hyperlinks, notes, extra cells, merged ranges).
 //
 // Execute: OnStartExport; "Имя файла приемника не задано" for an empty
 // FileName; the source checks; the output folder as the engine's file writers
@@ -34,6 +34,7 @@ struct TXLSOptions {
     TxlsFormat AggregateFormat;
     TxlsFormat FooterFormat;
     TxlsFormat HyperlinkFormat = hyperlinkFormat();
+    TxlsNoteFormat NoteFormat;
 };
 
 class TQExport3XLS : public qexport::TQExport3FormatText {
@@ -47,6 +48,9 @@ public:
     TxlsStripType StripType = TxlsStripType::ssNone;
     // Items whose Format is left at its default take Options.HyperlinkFormat.
     std::vector<TxlsHyperlink> Hyperlinks;
+    // Cell notes; items whose Format is left at its default take
+    // Options.NoteFormat.
+    std::vector<TxlsNote> Notes;
     std::vector<TxlsCell> Cells;
     std::vector<TxlsMergedCells> MergedCells;
     int HeaderRows = 0;

@@ -88,6 +88,27 @@ TEST_F(XlsExport, TableBecomesOneTypedSheet) {
     EXPECT_EQ(found, 1);
 }
 
+// Notes left at the default format take Options.NoteFormat; others keep theirs.
+TEST_F(XlsExport, NotesTakeTheOptionsNoteFormat) {
+    exp_.ShowFile = exp_.PrintFile = false;
+    exp_.Options.NoteFormat.alignment.horizontal = TxlsHorizontalAlignment::halRight;
+    TxlsNote plain, own;
+    plain.row = own.row = 1;
+    plain.col = 1;
+    own.col = 2;
+    plain.lines = own.lines = {"x"};
+    own.format.alignment.horizontal = TxlsHorizontalAlignment::halCenter;
+    exp_.Notes = {plain, own};
+    exp_.Execute();
+    const auto records =
+        testing::recordsOf(cfb::CompoundFileReader(exp_.FileName).readStream("Workbook"));
+    const auto txo = testing::recordsWithId(records, 0x01B6);
+    ASSERT_EQ(txo.size(), 2u);
+    EXPECT_EQ((testing::u16At(txo[0]->body, 0) >> 1) & 7, 3u);
+    EXPECT_EQ((testing::u16At(txo[1]->body, 0) >> 1) & 7, 2u);
+    EXPECT_EQ(testing::recordsWithId(records, 0x001C).size(), 2u);
+}
+
 TEST_F(XlsExport, RefusesAnEmptyFileName) {
     exp_.FileName.clear();
     try {

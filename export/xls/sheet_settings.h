@@ -1,6 +1,7 @@
 #pragma once
 // Everything one worksheet is written from: its title, page texts, row
-// formats, per-field formats, strips, extensions, header and footer lines,
+// formats, per-field formats, strips, extensions (hyperlinks, notes, extra
+// cells, merged ranges), header and footer lines,
 // and the columns with their kinds, captions, number formats and widths.
 // Texts are ANSI.
 
@@ -55,6 +56,7 @@ struct XlsSheetSettings {
     TxlsStripType stripType = TxlsStripType::ssNone;
 
     std::vector<TxlsHyperlink> hyperlinks;
+    std::vector<TxlsNote> notes;
     std::vector<TxlsCell> cells;
     std::vector<TxlsMergedCells> mergedCells;
 

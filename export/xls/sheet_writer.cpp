@@ -6,6 +6,7 @@
 #include "export/xls/biff_bytes.h"
 #include "export/xls/globals_records.h"
 #include "export/xls/hyperlink_records.h"
+#include "export/xls/note_records.h"
 #include "export/xls/sheet_records.h"
 #include "platform/os/code_page.h"
 
@@ -293,12 +294,31 @@ void SheetWriter::writeSheetEnd() {
     for (const auto& link : s_.hyperlinks)
         if (link.valid())
             appendHyperlink(out, static_cast<unsigned>(link.row - 1), static_cast<unsigned>(link.col - 1), link);
+    writeNotes();
     appendEof(out);
 
     if (firstRow_ >= 0 && lastRow_ >= 0 && firstCol_ >= 0 && lastCol_ >= 0)
         patchDimensions(out, dimensionsAt_, static_cast<std::uint32_t>(firstRow_),
                         static_cast<std::uint32_t>(lastRow_ + 1), static_cast<unsigned>(firstCol_),
                         static_cast<unsigned>(lastCol_ + 1));
+}
+
+// The drawing layer with the valid notes, in collection order.
+void SheetWriter::writeNotes() {
+    book_.addDrawingObjects(static_cast<unsigned>(s_.notes.size()));
+    std::vector<SheetNote> notes;
+    for (const auto& n : s_.notes) {
+        if (!n.valid()) continue;
+        SheetNote note;
+        note.row = static_cast<unsigned>(n.row - 1);
+        note.col = static_cast<unsigned>(n.col - 1);
+        os::ansiToUtf16(n.text(), note.text);
+        os::ansiToUtf16(n.author, note.author);
+        note.format = n.format;
+        note.font = book_.formats().textFont(n.format.font, s_.dataFormat.font);
+        notes.push_back(std::move(note));
+    }
+    appendNotes(book_.bytes(), notes);
 }
 
 void SheetWriter::label(unsigned row, unsigned col, std::uint16_t xf, const std::string& text, bool widenBox) {

@@ -7,7 +7,8 @@
 //   writeDataRow()  one row per accepted record;
 //   finish()        the aggregate row, the column widths measured on the way
 //                   (when asked), the footer rows, extra cells, merged ranges,
-//                   hyperlink titles, window settings, hyperlinks and EOF; then
+//                   hyperlink titles, window settings, hyperlinks, the notes'
+//                   drawing layer and EOF; then
 //                   DIMENSIONS gets the bounding box of the cells written.
 // Rows and columns in records are 0-based; the row counter starts at 0.
 
@@ -47,6 +48,7 @@ private:
     void writeAggregateRow();
     void patchWidths();
     void writeSheetEnd();
+    void writeNotes();
 
     std::uint16_t resolve(const std::string& numberFormat, const TxlsFormat* format);
     std::uint16_t dataCellFormat(std::size_t column, int record, int row, int col);

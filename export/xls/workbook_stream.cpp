@@ -3,6 +3,7 @@
 #include <span>
 
 #include "export/xls/biff_bytes.h"
+#include "export/xls/drawing_records.h"
 #include "export/xls/globals_records.h"
 #include "platform/cfb/compound_file.h"
 
@@ -21,7 +22,8 @@ int WorkbookStream::beginSheet(const std::string& title) {
 
 Bytes WorkbookStream::globalsBlock() const {
     // The globals block, in order: fonts, number formats, cell formats,
-    // styles, palette, sheet list, country, shared strings.
+    // styles, palette, sheet list, country, the drawing group (when the
+    // sheets have notes), shared strings.
     Bytes block;
     appendFonts(block, formats_.fonts());
     appendNumberFormats(block, formats_.numberFormats());
@@ -31,6 +33,7 @@ Bytes WorkbookStream::globalsBlock() const {
     std::vector<std::size_t> positions;
     for (const auto& s : sheets_) positions.push_back(appendBoundSheet(block, 0, s.title));
     appendCountry(block);
+    if (drawingObjects_ != 0) appendDrawingGroup(block, drawingObjects_);
     const Bytes sst = strings_.records();
     block.insert(block.end(), sst.begin(), sst.end());
 

@@ -27,6 +27,10 @@ public:
     // Records a sheet whose BOF is about to be appended; returns its index.
     int beginSheet(const std::string& title);
 
+    // Counts drawing objects (notes, valid or not, and charts) of a sheet;
+    // when there are any, the globals block holds the drawing group.
+    void addDrawingObjects(unsigned count) { drawingObjects_ += count; }
+
     // Inserts the globals block and returns the whole stream. Call once.
     std::vector<std::uint8_t> finish();
     // finish(), then writes the stream as "Workbook" into a new compound
@@ -44,6 +48,7 @@ private:
     };
     std::vector<std::uint8_t> bytes_;
     std::size_t globalsAt_ = 0;
+    unsigned drawingObjects_ = 0;
     std::vector<Sheet> sheets_;
     CellFormats formats_;
     SharedStrings strings_;

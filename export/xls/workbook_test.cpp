@@ -166,21 +166,6 @@ TEST_F(XlsWorkbook, LongStringsReadBackWhole) {
         ASSERT_EQ(sheet.cell(static_cast<int>(r) + 1, 0)->asString(), os::ansiToUtf8(rows[r][0])) << r;
 }
 
-std::string runReader(const std::string& mode, const std::string& file, int& status) {
-    const std::string command = "/usr/bin/python3 " KVARNIS_XLS_CHECK_SCRIPT " " + mode + " '" + file + "' 2>&1";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int rc = pclose(pipe);
-    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
-
 // A sheet with numbers, dates, booleans, Cyrillic texts, an aggregate, extra
 // cells, a merged range and a hyperlink, as other programs see it.
 std::string writeShowcase(const std::string& file) {

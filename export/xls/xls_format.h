@@ -1,7 +1,7 @@
 #pragma once
 // The spreadsheet writer's cell-format model: fonts, borders, fills,
-// alignment, and the extension items a sheet may carry (hyperlinks, extra
-// cells, merged ranges). Texts are ANSI (the engine's code page).
+// alignment, and the extension items a sheet may carry (hyperlinks, notes,
+// extra cells, merged ranges). Texts are ANSI (the engine's code page).
 //
 // Enumerations whose order is the file format's own code are declared in that
 // order, so a value's underlying number is what goes into the record.
@@ -140,6 +140,40 @@ struct TxlsCell {
     std::string dateTimeFormat, numericFormat;
     TxlsFormat format;
     bool valid() const { return row != 0 && col != 0; }
+};
+
+// A cell note: a text box in the sheet's drawing layer tied to one cell.
+enum class TxlsNoteFillType : std::uint8_t { nftSolid, nftGradient };
+enum class TxlsNoteGradient : std::uint8_t {
+    ngrHorizontal, ngrVertical, ngrDiagonalUp, ngrDiagonalDown, ngrFromCorner, ngrFromCenter,
+};
+// The text's rotation; the value is the text object's own code.
+enum class TxlsTextOrientation : std::uint8_t { xrtNoRotation, xlrTopToBottom, xlrCounterClockWise, xlrClockWise };
+
+// Colours are system colours: 0x00BBGGRR, or 0xFF0000nn for system colour nn.
+inline constexpr std::uint32_t kNoteDefaultColor = 14811135;   // 0xE1FFFF, light yellow
+
+struct TxlsNoteFormat {
+    TxlsAlignment alignment;
+    TxlsFont font;
+    std::uint32_t backgroundColor = kNoteDefaultColor;
+    std::uint32_t foregroundColor = kNoteDefaultColor;
+    TxlsNoteFillType fillType = TxlsNoteFillType::nftSolid;
+    TxlsNoteGradient gradient = TxlsNoteGradient::ngrHorizontal;
+    int transparency = 0;   // percent
+    TxlsTextOrientation orientation = TxlsTextOrientation::xrtNoRotation;
+    bool operator==(const TxlsNoteFormat&) const = default;
+};
+
+struct TxlsNote {
+    int row = 0, col = 0;
+    std::vector<std::string> lines;   // ANSI
+    TxlsNoteFormat format;
+    std::string author;               // ANSI, at most 54 characters are kept
+    // The stored text: the lines joined by line feeds, trimmed of spaces and
+    // control characters at both ends, without carriage returns.
+    std::string text() const;
+    bool valid() const { return col >= 1 && col <= 255 && row >= 1 && !text().empty(); }
 };
 
 struct TxlsMergedCells {

@@ -1,11 +1,15 @@
 #pragma once
 // Test helpers: a temporary folder per process, writing a one-sheet workbook
-// from settings and rows of texts, and a plain walk over the records of a
-// Workbook stream (CONTINUE records stay separate, as written).
+// from settings and rows of texts, a plain walk over the records of a
+// Workbook stream (CONTINUE records stay separate, as written), and the
+// other programs' readers.
 
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +74,25 @@ inline std::vector<std::uint8_t> writeSheet(const XlsSheetSettings& settings,
     }
     return stream;
 }
+
+#ifdef KVARNIS_XLS_CHECK_SCRIPT
+// Runs check_with_readers.py in `mode` on `file`; `status` gets its exit code
+// (77: the reader is not installed).
+inline std::string runReader(const std::string& mode, const std::string& file, int& status) {
+    const std::string command = "/usr/bin/python3 " KVARNIS_XLS_CHECK_SCRIPT " " + mode + " '" + file + "' 2>&1";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int rc = pclose(pipe);
+    status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+#endif
 
 inline XlsColumn column(std::string name, XlsColumnKind kind, std::string numberFormat = "", int width = 10) {
     XlsColumn c;
