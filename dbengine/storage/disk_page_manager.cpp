@@ -29,6 +29,7 @@ bool isDirectFilePageType(int type) {
 
 TABSDiskPageManager::~TABSDiskPageManager() {
     rollbackSpan();
+    dropIdleJournal();
     closeQuietly();
 }
 
@@ -61,6 +62,7 @@ void TABSDiskPageManager::closeQuietly() noexcept {
     }
     endSpanState();
     spanBroken_ = false;
+    journalNameSynced_ = false;
     inCommit_ = false;
     freeSpace_.reset();
     allocationLockCount_ = 0;
@@ -149,7 +151,8 @@ bool TABSDiskPageManager::OpenDatabase(const std::string& fileName, const TABSPa
     bool needsRepair = false;
     // A reader that could write the file puts back a commit cut short first,
     // through a handle of its own, as a writer would.
-    if (readOnly && os::fileExists(os::ansiToUtf8(TABSRollbackJournal::PathFor(fileName))) &&
+    if (readOnly &&
+        !RollbackJournalIsIdle(os::ansiToUtf8(TABSRollbackJournal::PathFor(fileName))) &&
         !os::isReadOnlyFile(os::ansiToUtf8(fileName))) {
         try {
             TABSDiskPageManager writer;
@@ -241,6 +244,7 @@ void TABSDiskPageManager::Close() {
     std::lock_guard guard(mutex_);
     // Pages taken by a transaction that never ended go back to the free space.
     rollbackSpan();
+    dropIdleJournal();
     closeQuietly();
 }
 
@@ -611,7 +615,7 @@ void TABSDiskPageManager::EndCommit(std::int32_t) {
     WriteMainHeader();
     // The commit is complete once its journal is gone. Pages another session
     // of this manager took stay taken; its next change begins a new span.
-    finishSpan(true);
+    finishSpan();
     inCommit_ = false;
     UnlockAllocation();
 }

@@ -16,19 +16,25 @@
 // allocating and freeing change, the growth and shrinking of the file — is
 // made inside a journal span. The span begins with the first such change
 // after the last commit or rollback: the writer takes the journal lock (a
-// byte of the lock block) and creates the rollback journal beside the file
-// (journal/rollback_journal.h), with the main header as it was. Before a
-// page that was in use when the span began is overwritten, its bytes are
-// appended to the journal; pages taken from the free space in the span, and
-// pages past the file's old end, need none. The journal is flushed before
-// the first overwrite that follows new records. A commit then writes its
-// pages, flushes the database file, appends a commit marker and removes the
-// journal: that removal is the moment the commit is complete. A rollback
-// frees the pages the session took and ends the span the same way. When a
-// commit fails, or the file is closed in the middle of a span, the journal
-// is written back at once. An opener (or a writer about to begin a span)
-// that finds a journal whose lock nobody holds writes it back first, so a
-// file opened after a crash holds exactly the last committed state.
+// byte of the lock block), opens the rollback journal beside the file
+// (journal/rollback_journal.h; created when missing) and writes a fresh
+// header and the main header as it was. Before a page that was in use when
+// the span began is first overwritten, its bytes are appended to the
+// journal; pages taken from the free space in the span, and pages past the
+// file's old end, need none, and pages only read are never copied. The
+// journal (in full also its folder, once per opening or creation) is
+// flushed before the first overwrite that follows new records. A commit then writes its pages,
+// flushes the database file and zeroes the journal's header: that write is
+// the moment the commit is complete, and the journal file stays, idle, for
+// the next span. A rollback frees the pages the session took and ends the
+// span the same way. When a commit fails, or the file is closed in the
+// middle of a span, the journal is written back at once. An opener (or a
+// writer about to begin a span) that finds a journal with a transaction in
+// it whose lock nobody holds writes it back first, so a file opened after a
+// crash holds exactly the last committed state. Closing removes an idle
+// journal when no other writer is in a span. Which of these steps are
+// flushed is the durability's choice (journal/durability.h); the order of
+// the writes is the same in every mode, so a process crash is always safe.
 // The NextObjectID counter and the pages of direct internal files (lock
 // bytes and their record ids) are outside transactions and not journaled.
 //
@@ -213,14 +219,16 @@ class TABSDiskPageManager : public TABSPageManager {
     // durability asks for it now; before every overwrite of a journaled part.
     void beforeOverwrite();
     // Ends the span after a commit or rollback: flushes the database file,
-    // marks the journal committed and removes it, releases the lock.
-    void finishSpan(bool committed);
+    // zeroes the journal's header (the commit point), releases the lock.
+    void finishSpan();
     // Writes the span's journal back (a failed commit, closing mid-span).
     void rollbackSpan() noexcept;
     void endSpanState() noexcept;
     // Looks for a journal left by a writer that died; writes it back or
     // drops it. `lockHeld`: the caller holds the journal lock already.
     void recoverHotJournal(bool lockHeld);
+    // Closing: removes the journal when it is idle and no writer is in a span.
+    void dropIdleJournal() noexcept;
     // Writes back the journal at journalPath(); returns the images applied.
     std::size_t applyJournal(const JournalScan& scan);
     JournalIdentity currentIdentity();
@@ -248,8 +256,12 @@ class TABSDiskPageManager : public TABSPageManager {
     bool inCommit_ = false;
     // The span could not be written back: nothing more may be written.
     bool spanBroken_ = false;
+    // The journal's folder was synced since this file was opened and the
+    // journal was last created: its name survives a power cut.
+    bool journalNameSynced_ = false;
     std::int64_t spanStartPages_ = 0;  // pages of the file when the span began
     std::unordered_set<PageNo> spanPages_;  // journaled, or taken from the free space
+    std::vector<std::uint8_t> journalImage_;  // a page read for the journal
 
     // Cache trust: per (session, table) the change counter last read and the
     // generation of checks made since it last moved under another user; per

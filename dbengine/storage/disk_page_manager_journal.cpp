@@ -25,16 +25,6 @@ std::filesystem::path osPath(const std::string& engineName) {
     return std::filesystem::path(os::ansiToUtf8(engineName));
 }
 
-void removeJournalFile(const std::filesystem::path& path, bool syncFolder) {
-    try {
-        os::removeFile(path);
-        if (syncFolder) os::syncFolder(path.parent_path());
-    } catch (const os::OsError& e) {
-        throw EABSException(30450, "Cannot remove the journal file '%s': %s",
-                            {os::utf8ToAnsi(path.string()), systemErrorText(e.systemCode())});
-    }
-}
-
 }  // namespace
 
 std::string TABSDiskPageManager::journalPath() const {
@@ -70,26 +60,28 @@ void TABSDiskPageManager::beginSpan() {
         // The lock was free: a journal found now was left by a writer that died.
         recoverHotJournal(true);
         ReadMainHeader();
-        journal_.Begin(osPath(journalPath()), currentIdentity());
+        // The header and the first records are flushed together before the
+        // first overwrite (beforeOverwrite), in full with the journal's
+        // folder once per opening: a journal found there may have been
+        // created by a writer that never synced its name.
+        if (journal_.Begin(osPath(journalPath()), currentIdentity())) journalNameSynced_ = false;
         std::uint8_t raw[kMainHeaderSize];
         readBlock(raw, base_, kMainHeaderSize);
         journal_.AppendMainHeader(raw, kMainHeaderSize);
-        if (durability_ == Durability::Full) {
-            journal_.Sync();
-            os::syncFolder(osPath(journalPath()).parent_path());
-        }
     } catch (const os::OsError& e) {
         journal_.Close();
         file_.UnlockByte(lockBlockPosition_ + kLockJournalByte);
         throw EABSException(30450, "Cannot write the journal file '%s': %s",
                             {journalPath(), systemErrorText(e.systemCode())});
     } catch (...) {
-        // Nothing of the database was touched yet: a journal begun is dropped.
+        // Nothing of the database was touched yet: a journal begun is left
+        // idle (or, cut short, unfinished: either is never applied).
         if (journal_.IsOpen()) {
             try {
-                journal_.Remove(false);
+                journal_.Invalidate(false);
             } catch (...) {
             }
+            journal_.Close();
         }
         file_.UnlockByte(lockBlockPosition_ + kLockJournalByte);
         throw;
@@ -103,9 +95,9 @@ void TABSDiskPageManager::journalPage(PageNo pageNo) {
     if (!spanOpen_) beginSpan();
     if (!spanOpen_ || pageNo < 0 || pageNo >= spanStartPages_ || spanPages_.contains(pageNo))
         return;
-    std::vector<std::uint8_t> image(PageSize());
-    if (file_.ReadBuffer(image.data(), PagePosition(pageNo), PageSize()))
-        journal_.AppendPage(pageNo, image.data(), image.size());
+    journalImage_.resize(PageSize());
+    if (file_.ReadBuffer(journalImage_.data(), PagePosition(pageNo), PageSize()))
+        journal_.AppendPage(pageNo, journalImage_.data(), journalImage_.size());
     spanPages_.insert(pageNo);
 }
 
@@ -117,7 +109,16 @@ void TABSDiskPageManager::noteTakenPage(PageNo pageNo) {
 
 void TABSDiskPageManager::beforeOverwrite() {
     if (!spanOpen_) beginSpan();
-    if (spanOpen_ && journal_.HasUnsynced() && syncsNow()) journal_.Sync();
+    if (!spanOpen_ || !journal_.HasUnsynced() || !syncsNow()) return;
+    journal_.Sync();
+    if (journalNameSynced_ || durability_ != Durability::Full) return;
+    try {
+        os::syncFolder(osPath(journalPath()).parent_path());
+    } catch (const os::OsError& e) {
+        throw EABSException(30450, "Cannot write the journal file '%s': %s",
+                            {journalPath(), systemErrorText(e.systemCode())});
+    }
+    journalNameSynced_ = true;
 }
 
 void TABSDiskPageManager::endSpanState() noexcept {
@@ -127,11 +128,14 @@ void TABSDiskPageManager::endSpanState() noexcept {
     spanPages_.clear();
 }
 
-void TABSDiskPageManager::finishSpan(bool committed) {
+void TABSDiskPageManager::finishSpan() {
     if (!spanOpen_) return;
+    // The database file holds the whole commit (or rollback) before the
+    // journal's header is zeroed: that write is the commit point. A journal
+    // created in this span and never flushed needs no folder sync: what it
+    // holds was never relied on.
     if (durability_ != Durability::Off) file_.FlushData();
-    if (committed) journal_.AppendCommitMarker();
-    journal_.Remove(durability_ == Durability::Full);
+    journal_.Invalidate(durability_ == Durability::Full);
     endSpanState();
 }
 
@@ -152,7 +156,7 @@ void TABSDiskPageManager::BeforeCommitWrites(std::span<TABSPage* const> pages) {
 void TABSDiskPageManager::AfterRollback(std::int32_t) {
     // Another session's pages taken in the span still need its journal.
     if (!spanOpen_ || AnySessionHasAddedPages()) return;
-    finishSpan(false);
+    finishSpan();
 }
 
 std::size_t TABSDiskPageManager::applyJournal(const JournalScan& scan) {
@@ -189,7 +193,7 @@ void TABSDiskPageManager::rollbackSpan() noexcept {
         ReadMainHeader();
         const JournalScan scan = ScanRollbackJournal(osPath(journalPath()), currentIdentity());
         if (scan.status == JournalScan::Status::Valid && !scan.committed) applyJournal(scan);
-        removeJournalFile(osPath(journalPath()), durability_ == Durability::Full);
+        InvalidateRollbackJournal(osPath(journalPath()), durability_ == Durability::Full);
         ReadMainHeader();
     } catch (...) {
         // The journal stays for the next opener; this handle writes no more.
@@ -200,7 +204,9 @@ void TABSDiskPageManager::rollbackSpan() noexcept {
 
 void TABSDiskPageManager::recoverHotJournal(bool lockHeld) {
     const std::filesystem::path path = osPath(journalPath());
-    if (!os::fileExists(path)) return;
+    // An idle journal stays idle while nobody holds the lock, and one that a
+    // live writer is filling is its own business either way.
+    if (RollbackJournalIsIdle(path)) return;
     const std::int64_t lockAt = lockBlockPosition_ + kLockJournalByte;
     if (!lockHeld) {
         // A writer alive holds the lock: its journal is its own business.
@@ -220,6 +226,7 @@ void TABSDiskPageManager::recoverHotJournal(bool lockHeld) {
     const std::string name = journalPath();
     switch (scan.status) {
         case JournalScan::Status::Missing:
+        case JournalScan::Status::Idle:
             return;
         case JournalScan::Status::Foreign: {
             ReportJournalNotice("The journal '" + name + "' was not applied to '" +
@@ -251,8 +258,24 @@ void TABSDiskPageManager::recoverHotJournal(bool lockHeld) {
                                                   : "; not applied: " + scan.problem) +
                             ".");
     }
-    removeJournalFile(path, durability_ == Durability::Full);
+    InvalidateRollbackJournal(path, durability_ == Durability::Full);
     ReadMainHeader();
+}
+
+void TABSDiskPageManager::dropIdleJournal() noexcept {
+    if (readOnly_ || spanOpen_ || spanBroken_ || !file_.IsOpen()) return;
+    const std::int64_t lockAt = lockBlockPosition_ + kLockJournalByte;
+    try {
+        // Another writer in a transaction keeps its journal; one that begins
+        // later opens it by name and creates it again.
+        if (!file_.LockByte(lockAt)) return;
+        const std::filesystem::path path = osPath(journalPath());
+        // Lost to a power cut, the removal brings back the journal as it
+        // was last flushed (in full: idle).
+        if (os::fileExists(path) && RollbackJournalIsIdle(path)) os::removeFile(path);
+    } catch (...) {
+    }
+    file_.UnlockByte(lockAt);
 }
 
 }  // namespace kvarnis::engine

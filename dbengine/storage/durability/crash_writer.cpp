@@ -78,11 +78,13 @@ void CreateTrialDatabase(const std::string& fileName) {
 }
 
 void WriteOperations(const std::string& fileName, std::uint64_t seed, std::uint32_t operations,
-                     const std::function<void(std::uint32_t)>& committed) {
+                     const std::function<void(std::uint32_t)>& committed,
+                     Durability durability) {
     std::mt19937_64 random(seed);
     TABSDiskDatabaseData db(fileName);
     bool readOnly = false;
     db.Open({}, false, false, readOnly);
+    db.PageManager().SetDurability(durability);
     db.AttachSession(kSession, false);
     TABSDiskTableData t(db, kTrialTable);
     t.OpenTable(1, false, false, kSession);

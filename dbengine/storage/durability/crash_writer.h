@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "dbengine/storage/journal/durability.h"
 #include "dbengine/storage/table_metadata.h"
 
 namespace kvarnis::engine::crash {
@@ -26,9 +27,11 @@ void CreateTrialDatabase(const std::string& fileName);
 [[noreturn]] void RunWriter(const std::string& fileName, std::uint64_t seed, int reportFd);
 
 // The writer's loop in this process: at most `operations` operations (0: no
-// end), `committed(k)` called after the kth commit. Failures are raised.
+// end), `committed(k)` called after the kth commit, with commits as hard
+// as `durability` asks. Failures are raised.
 void WriteOperations(const std::string& fileName, std::uint64_t seed, std::uint32_t operations,
-                     const std::function<void(std::uint32_t)>& committed);
+                     const std::function<void(std::uint32_t)>& committed,
+                     Durability durability = Durability::Full);
 
 // The change counter of the trial table, which every committed operation
 // raises by one.

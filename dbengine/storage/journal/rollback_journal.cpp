@@ -1,10 +1,14 @@
 #include "dbengine/storage/journal/rollback_journal.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "dbengine/core/abs_exception.h"
 #include "dbengine/core/engine_crc32.h"
@@ -43,10 +47,42 @@ std::uint64_t getU64(const std::uint8_t* p) {
 std::uint32_t recordCrc(std::uint64_t salt, const std::uint8_t* record, std::size_t size) {
     std::uint8_t s[8];
     putU64(s, salt);
-    return engineCrc32(record, size, engineCrc32(s, sizeof s));
+    return JournalCrc32(record, size, JournalCrc32(s, sizeof s));
 }
 
+// Eight tables of the engine CRC-32: table k advances a byte's remainder by
+// k more zero bytes, so eight bytes are folded in with eight look-ups that
+// do not wait for one another.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables makeCrcTables() {
+    CrcTables t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t n = 0; n < 256; ++n)
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return t;
+}
+constexpr CrcTables kCrcTables = makeCrcTables();
+
 }  // namespace
+
+std::uint32_t JournalCrc32(const void* data, std::size_t size, std::uint32_t crc) noexcept {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    const auto& t = kCrcTables;
+    for (; size >= 8; p += 8, size -= 8) {
+        const std::uint32_t lo = getU32(p) ^ crc;
+        const std::uint32_t hi = getU32(p + 4);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^
+              t[4][lo >> 24] ^ t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^
+              t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; size > 0; ++p, --size) crc = (crc >> 8) ^ t[0][(crc ^ *p) & 0xFF];
+    return crc;
+}
 
 namespace {
 std::mutex noticeMutex;
@@ -73,11 +109,39 @@ std::string TABSRollbackJournal::PathFor(const std::string& databaseFileName) {
     return databaseFileName + "-journal";
 }
 
-void TABSRollbackJournal::Begin(const std::filesystem::path& path,
+namespace {
+
+// A salt for every transaction: a generator seeded from the system's random
+// source once per process (again in a forked child, which would otherwise
+// repeat its parent's salts), so that beginning a transaction asks the
+// system for nothing more.
+std::uint64_t nextSalt() {
+    static std::mutex mutex;
+    static std::mt19937_64 generator;
+    static pid_t seededFor = 0;
+    std::lock_guard guard(mutex);
+    if (seededFor != ::getpid()) {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        generator.seed(seed);
+        seededFor = ::getpid();
+    }
+    return generator();
+}
+
+bool isZero(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (bytes[i] != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool TABSRollbackJournal::Begin(const std::filesystem::path& path,
                                 const JournalIdentity& identity) {
     Close();
     path_ = path;
-    salt_ = std::random_device{}() | static_cast<std::uint64_t>(std::random_device{}()) << 32;
+    salt_ = nextSalt();
     std::uint8_t header[kJournalHeaderSize] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
     putU32(header + 16, kLayoutVersion);
@@ -88,8 +152,15 @@ void TABSRollbackJournal::Begin(const std::filesystem::path& path,
     putU16(header + 44, identity.pagesPerExtent);
     putU64(header + 48, salt_);
     putU32(header + 60, engineCrc32(header, 60));
+    bool created = false;
     try {
-        file_ = os::File::create(path_);
+        if (os::fileExists(path_)) {
+            file_ = os::File::open(path_, os::Access::ReadWrite);
+        } else {
+            file_ = os::File::create(path_);
+            created = true;
+        }
+        size_ = file_.size();
         file_.writeAt(0, header, sizeof header);
     } catch (const os::OsError& e) {
         Close();
@@ -97,11 +168,13 @@ void TABSRollbackJournal::Begin(const std::filesystem::path& path,
     }
     end_ = sizeof header;
     unsynced_ = true;
+    return created;
 }
 
 void TABSRollbackJournal::append(JournalRecordKind kind, std::int32_t pageNo,
                                  const std::uint8_t* image, std::size_t size) {
-    std::vector<std::uint8_t> record(kRecordHead + size + 4);
+    std::vector<std::uint8_t>& record = record_;  // kept: no allocation per record
+    record.resize(kRecordHead + size + 4);
     record[0] = static_cast<std::uint8_t>(kind);
     putI32(record.data() + 1, pageNo);
     putU32(record.data() + 5, static_cast<std::uint32_t>(size));
@@ -125,10 +198,6 @@ void TABSRollbackJournal::AppendMainHeader(const std::uint8_t* image, std::size_
     append(JournalRecordKind::MainHeader, 0, image, size);
 }
 
-void TABSRollbackJournal::AppendCommitMarker() {
-    append(JournalRecordKind::CommitMarker, 0, nullptr, 0);
-}
-
 void TABSRollbackJournal::AppendTakenPage(std::int32_t pageNo) {
     append(JournalRecordKind::TakenPage, pageNo, nullptr, 0);
 }
@@ -142,20 +211,54 @@ void TABSRollbackJournal::Sync() {
     unsynced_ = false;
 }
 
-void TABSRollbackJournal::Remove(bool syncFolder) {
-    Close();
+void TABSRollbackJournal::Invalidate(bool flush) {
+    const std::uint8_t zero[kJournalHeaderSize] = {};
     try {
-        os::removeFile(path_);
-        if (syncFolder) os::syncFolder(path_.parent_path());
+        file_.writeAt(0, zero, sizeof zero);
+        if (flush) file_.flushData();
+        // Cut back only once the zeroed header is stored: a journal cut short
+        // before would look unfinished, not idle.
+        if (std::max(size_, end_) > kJournalKeepSize) file_.truncate(kJournalHeaderSize);
     } catch (const os::OsError& e) {
-        raise("remove", path_, e);
+        raise("write", path_, e);
     }
+    Close();
 }
 
 void TABSRollbackJournal::Close() noexcept {
     file_.close();
     end_ = 0;
+    size_ = 0;
     unsynced_ = false;
+}
+
+bool RollbackJournalIsIdle(const std::filesystem::path& path) {
+    if (!os::fileExists(path)) return true;
+    std::uint8_t magic[sizeof kMagic] = {};
+    std::size_t read = 0;
+    try {
+        const os::File file = os::File::open(path, os::Access::ReadOnly);
+        read = file.readAt(0, magic, sizeof magic);
+    } catch (const os::OsError&) {
+        return !os::fileExists(path);
+    }
+    return read == 0 || (read == sizeof magic && isZero(magic, sizeof magic));
+}
+
+void InvalidateRollbackJournal(const std::filesystem::path& path, bool flush) {
+    if (!os::fileExists(path)) return;
+    try {
+        os::File file = os::File::open(path, os::Access::ReadWrite);
+        if (file.size() < kJournalHeaderSize) {
+            file.truncate(0);
+        } else {
+            const std::uint8_t zero[kJournalHeaderSize] = {};
+            file.writeAt(0, zero, sizeof zero);
+        }
+        if (flush) file.flushData();
+    } catch (const os::OsError& e) {
+        raise("write", path, e);
+    }
 }
 
 JournalScan ScanRollbackJournal(
@@ -179,12 +282,19 @@ JournalScan ScanRollbackJournal(
             raise("read", path, e);
         }
     };
+    std::uint8_t header[kJournalHeaderSize] = {};
+    const std::size_t headerBytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof header));
+    if (headerBytes > 0) readAt(0, header, headerBytes);
+    if (headerBytes < sizeof kMagic ? isZero(header, headerBytes)
+                                    : isZero(header, sizeof kMagic)) {
+        scan.status = JournalScan::Status::Idle;
+        return scan;
+    }
     if (size < kJournalHeaderSize) {
         scan.status = JournalScan::Status::Unfinished;
         return scan;
     }
-    std::uint8_t header[kJournalHeaderSize];
-    readAt(0, header, sizeof header);
     scan.status = JournalScan::Status::Foreign;
     if (std::memcmp(header, kMagic, sizeof kMagic) != 0) {
         scan.problem = "it is not a journal file";
@@ -231,20 +341,13 @@ JournalScan ScanRollbackJournal(
                            ((kind == JournalRecordKind::CommitMarker ||
                              kind == JournalRecordKind::TakenPage) &&
                             length == 0);
-        if (!known) {
-            scan.problem = "the record at offset " + std::to_string(at) + " is damaged";
-            break;
-        }
+        if (!known) break;  // an earlier transaction's bytes, or never flushed
         const std::uint64_t total = kRecordHead + std::uint64_t{length} + 4;
         if (size - at < total) break;  // cut short: its writer died appending it
         record.resize(static_cast<std::size_t>(total));
         readAt(at, record.data(), record.size());
-        if (getU32(record.data() + total - 4) != recordCrc(salt, record.data(), total - 4)) {
-            // The last record appended and never flushed is no damage.
-            if (at + total < size)
-                scan.problem = "the record at offset " + std::to_string(at) + " is damaged";
-            break;
-        }
+        // A record never flushed, or one of an earlier transaction (another salt).
+        if (getU32(record.data() + total - 4) != recordCrc(salt, record.data(), total - 4)) break;
         at += total;
         if (kind == JournalRecordKind::CommitMarker) {
             scan.committed = true;
