@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +29,7 @@
 #include "platform/dataset/memory_dataset.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/when_progress_finished.h"
 
 namespace kvarnis::qexport::dialog::testing {
 
@@ -86,17 +86,7 @@ class DialogTest : public ::testing::Test {
     // Once the run is over, `check` sees the progress window, then its "OK" is
     // clicked (the window waits for it).
     static void whenFinished(TADO_QExport3DialogF& w, std::function<void(ProgressWindow&)> check = {}) {
-        auto* timer = new QTimer(&w);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [&w, timer, check] {
-            ProgressWindow* p = w.progressWindow();
-            if (!p || !p->finished()) return;
-            timer->stop();
-            timer->deleteLater();
-            if (check) check(*p);
-            p->button()->click();
-        });
-        timer->start();
+        widgets::testing::whenProgressFinished<TADO_QExport3DialogF, ProgressWindow>(w, std::move(check));
     }
     // Runs the export from the window, waiting for the progress window's "OK"
     // when the file is not opened at once.

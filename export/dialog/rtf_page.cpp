@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,9 +118,7 @@ RtfPage::RtfPage(const TADO_QExport3Dialog& component, QWidget* parent)
 
     auto* editor = named(new QGroupBox(QStringLiteral("Стиль"), styles), QStringLiteral("Стиль"));
     auto* form = new QFormLayout(editor);
-    font_ = named(new QComboBox(editor), QStringLiteral("Шрифт"));
-    font_->setEditable(true);
-    font_->addItems(QFontDatabase::families());
+    font_ = widgets::fontFamilyBox(QStringLiteral("Шрифт"), editor);
     form->addRow(label(QStringLiteral("Шрифт"), editor), font_);
     size_ = spinBox(QStringLiteral("Размер"), 1, 1638, editor);
     form->addRow(label(QStringLiteral("Размер"), editor), size_);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -48,9 +47,7 @@ XlsFormatEditor::XlsFormatEditor(QWidget* parent) : QTabWidget(parent) {
     auto* font = named(new QWidget(this), QStringLiteral("Шрифт"));
     addTab(font, QStringLiteral("&Шрифт"));
     auto* fontForm = new QFormLayout(font);
-    fontName_ = named(new QComboBox(font), QStringLiteral("Имя шрифта"));
-    fontName_->setEditable(true);
-    fontName_->addItems(QFontDatabase::families());
+    fontName_ = widgets::fontFamilyBox(QStringLiteral("Имя шрифта"), font);
     fontForm->addRow(label(QStringLiteral("Шрифт"), font), fontName_);
     size_ = spinBox(QStringLiteral("Размер"), 1, 409, font);
     fontForm->addRow(label(QStringLiteral("Размер"), font), size_);

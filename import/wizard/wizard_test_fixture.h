@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "platform/dataset/memory_dataset.h"
 #include "platform/os/code_page.h"
 #include "platform/widgets/message_box.h"
+#include "platform/widgets/when_progress_finished.h"
 
 namespace kvarnis::import::wizard::testing {
 
@@ -110,17 +110,7 @@ class WizardTest : public ::testing::Test {
     // Once the run is over, `check` sees the progress window, then its "OK" is
     // clicked (the wizard waits for it).
     static void whenFinished(TQImport2WizardF& w, std::function<void(ProgressWindow&)> check = {}) {
-        auto* timer = new QTimer(&w);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [&w, timer, check] {
-            ProgressWindow* p = w.progressWindow();
-            if (!p || !p->finished()) return;
-            timer->stop();
-            timer->deleteLater();
-            if (check) check(*p);
-            p->button()->click();
-        });
-        timer->start();
+        widgets::testing::whenProgressFinished<TQImport2WizardF, ProgressWindow>(w, std::move(check));
     }
     QStringList stored() const {
         QStringList out;

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,14 @@ QPushButton* button(const QString& text, QWidget* parent) { return named(new QPu
 QCheckBox* checkBox(const QString& text, QWidget* parent) { return named(new QCheckBox(text, parent), text); }
 
 QLineEdit* lineEdit(const QString& name, QWidget* parent) { return named(new QLineEdit(parent), name); }
+
+QComboBox* fontFamilyBox(const QString& name, QWidget* parent) {
+    auto* box = named(new QComboBox(parent), name);
+    box->setEditable(true);
+    box->addItems(QFontDatabase::families());
+    box->lineEdit()->setAccessibleName(plainCaption(name));
+    return box;
+}
 
 QSpinBox* spinBox(const QString& name, int minimum, int maximum, QWidget* parent) {
     auto* box = named(new QSpinBox(parent), name);

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,9 @@ QPushButton* button(const QString& text, QWidget* parent = nullptr);
 QCheckBox* checkBox(const QString& text, QWidget* parent = nullptr);
 // A line edit / spin box named `name` (the text of the label beside it).
 QLineEdit* lineEdit(const QString& name, QWidget* parent = nullptr);
+// An editable drop-down of the installed font families, named `name`; its
+// text box carries the same name for screen readers.
+QComboBox* fontFamilyBox(const QString& name, QWidget* parent = nullptr);
 QSpinBox* spinBox(const QString& name, int minimum, int maximum, QWidget* parent = nullptr);
 
 // "h:mm:ss" of a number of seconds, as progress windows show the time gone.

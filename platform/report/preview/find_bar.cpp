@@ -27,6 +27,8 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     edit_->setAccessibleName(QStringLiteral("Текст для поиска"));
     edit_->setToolTip(QStringLiteral("Текст, который нужно найти в отчете (без учета регистра)"));
     edit_->setClearButtonEnabled(true);
+    // The box's own clear button is a child Qt makes; it is named too.
+    for (QToolButton* clear : edit_->findChildren<QToolButton*>()) clear->setAccessibleName(QStringLiteral("Очистить"));
     label->setBuddy(edit_);
     auto* next = button(this, QStringLiteral("Далее"),
                         QStringLiteral("Найти следующее совпадение (Enter, F3)"));
